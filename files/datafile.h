@@ -1,0 +1,59 @@
+// The fractal data file: one rendered picture as 16-bit little-endian words, a header
+// and then one iteration count per computed point, column by column.
+//
+//   Mandelbrot file "mand.N":  rr, x1, x2, x3, x4, counts...
+//   Julia file "julia.N":      crs, cr, cis, ci, rr, x1, x2, x3, x3, counts...
+//   Map "julia.dem":           Mandelbrot layout.
+//
+// The kind is told by the name alone. A short file (an aborted rendering) simply ends;
+// missing words read as -1.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The side of every picture window, in pixels.
+constexpr int16_t kWindowSide = 300;
+
+// "mand" or "julia", a dot, and at most the first three characters of the itoa text of
+// `number`: 2 -> "mand.2", 1234 -> "mand.123". `xoito` holds at least ten characters.
+void datafilename(char* xoito, const char* kind, int16_t number);
+
+// Points on each axis at step `rr` (>= 1): floor(299 / rr) + 1.
+int16_t pointsperaxis(int16_t rr);
+
+// The scan: column offset i = 0, rr, 2rr, ... < 300 outside, row offset j likewise
+// inside; `visit(i, j)` returns false to stop the scan after that point. A step below 1
+// is taken as 1, so the scan always ends.
+template <typename Visit>
+void scan(int16_t rr, Visit visit) {
+  if (rr < 1) rr = 1;
+  for (int16_t i = 0; i < kWindowSide; i = static_cast<int16_t>(i + rr))
+    for (int16_t j = 0; j < kWindowSide; j = static_cast<int16_t>(j + rr))
+      if (!visit(i, j)) return;
+}
+
+struct viewheader {
+  int16_t rr, x1, x2, x3, x4;
+};
+struct juliaheader {
+  int16_t crs, cr, cis, ci;
+  viewheader view;
+};
+
+// Writing: openforwrite opens "w+b" and gives nullptr when the file cannot be created.
+// The writers accept nullptr and then write nothing, so a rendering goes on to the
+// screen alone.
+FILE* openforwrite(const char* name);
+void writeviewheader(FILE* f, const viewheader& h);
+void writejuliaheader(FILE* f, const juliaheader& h);
+// One count: the word putw gave back, 0 when it failed (-1); `n` itself when f is
+// nullptr.
+int16_t writecount(FILE* f, int16_t n);
+
+// Reading ("r+b"; nullptr when the file cannot be opened so).
+FILE* openforread(const char* name);
+viewheader readviewheader(FILE* f);
+juliaheader readjuliaheader(FILE* f);
+// The next word, -1 past the end.
+int16_t readcount(FILE* f);

@@ -1,0 +1,81 @@
+// The DOS runtime pieces the program relies on, emulated over the host.
+//
+// Integers are 16-bit where the DOS compiler's `int` was. Everything here lives in the
+// namespace `dos`, since glibc has functions of its own called getw and putw.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace host {
+class Host;
+}
+
+namespace dos {
+
+// Register record of the software-interrupt call.
+struct REGPACK {
+  uint16_t r_ax, r_bx, r_cx, r_dx, r_bp, r_si, r_di, r_ds, r_es, r_flags;
+};
+
+// Software interrupt `intno` with the registers of `r`, results read back into `r`.
+// Only 33h (the mouse driver, platform/int33.h) is wired; other numbers do nothing.
+void intr(int intno, REGPACK* r);
+
+// Decimal (or other radix 2..36) text of the 16-bit `value`; a minus sign only in radix
+// 10. Returns `buf`.
+char* itoa(int16_t value, char* buf, int radix);
+
+// 16-bit little-endian words on a binary stream. putw gives back `w`, or -1 when a byte
+// could not be written; getw gives the word, or -1 when either byte is missing.
+int16_t putw(int16_t w, FILE* fp);
+int16_t getw(FILE* fp);
+
+// Length in bytes of the open file behind handle `fd` (fileno), -1 on error.
+int32_t filelength(int fd);
+
+// Millisecond wait; speaker tone on and off.
+void delay(unsigned ms);
+void sound(unsigned freq_hz);
+void nosound();
+
+// Text console after graphics mode: colour 0..15 for the following cprintf output.
+// ANSI colour sequences are used only when standard output is a terminal.
+void textcolor(int colour);
+int cprintf(const char* format, ...);
+
+// I/O ports of the emulated adapter (platform/vga.h lists the registers).
+void outportb(uint16_t port, uint8_t value);
+uint8_t inportb(uint16_t port);
+
+// Real-mode memory as segment:offset. Segment A000h..AFFFh is the VGA window;
+// blocks of the program's own data can be given a segment with far_register (the mouse
+// module passes its cursor table to the driver so, in ES:DX).
+void pokeb(uint16_t seg, uint16_t off, uint8_t value);
+uint8_t peekb(uint16_t seg, uint16_t off);
+struct FarAddress {
+  uint16_t seg, off;
+};
+// Gives `p` (inside a registered block) its segment:offset; registers the block of
+// `bytes` bytes at `base` first when needed.
+FarAddress far_address(const void* base, uint32_t bytes, const void* p);
+// The byte at seg:off in a registered block, or nullptr.
+const uint8_t* far_resolve(uint16_t seg, uint16_t off);
+
+// Ends the program: the host shuts down (logging the exit in the headless host), open
+// streams are flushed, the process exits with `code`.
+[[noreturn]] void exit(int code);
+
+}  // namespace dos
+
+namespace platform {
+
+// Wires the emulated PC to `h`: the display becomes the host's frame source. Called once
+// by the program's start before anything else of the platform.
+void boot(host::Host& h);
+host::Host& current_host();
+
+// Counts something the user or a file can notice (see host::FrameSource::activity).
+void note_activity();
+
+}  // namespace platform

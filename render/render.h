@@ -1,0 +1,25 @@
+// The escape-time renderers. Each computes its picture point by point in the scan order
+// of the data file, draws every point in its colour band and writes its count to the
+// data file named by `x8`; the right button aborts after the current point.
+#pragma once
+
+#include <cstdint>
+
+// The Mandelbrot picture of the view window x1, x2, x3, x4 (hundredths) at step rr into
+// the window at (101, 61); file mand.x8; 100 ms beep after a successful close.
+void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int16_t x8);
+
+// The Julia constant as the screen shows it (hundredths) and as the renderer uses it.
+struct juliaconstant {
+  int16_t cr100, ci100;  // real and imaginary part, hundredths
+  float cv2, cv1;        // real and imaginary part, hundredths / 100 in single precision
+};
+
+// The filled Julia set of z -> z^2 + c over the square window x1, x2, side x3 at step
+// rr into the window at (10, 63); file julia.x8 with the nine-word header; 50 ms beep.
+void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8,
+           const juliaconstant& c);
+
+// The bare escape-time counts, as the renderers compute them, for tests and benchmarks.
+int16_t mandelcount(float r, float k);
+int16_t juliacount(float r, float k, float cv2, float cv1);

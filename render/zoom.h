@@ -1,0 +1,30 @@
+// The zoom-window selection: two corners, the first with the left and the second with
+// the right button, inside a screen's picture window give a new square view window and
+// the step 1. One procedure; each screen hands it its own record.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/controls.h"
+
+struct zoomscreen {
+  rect window;          // the picture window that must contain each corner
+  point origin;         // subtracted from the mouse position
+  rect messagebox;      // cleared before each message
+  point message;        // where the messages go
+  bool wait_first;      // after the right button: wait 200 ms first (Julia) or last
+  // Fields redrawn afterwards, in this order; unused entries have width 0.
+  field left, top, span, second;  // second: the vertical span or the file number
+  bool second_is_span;            // true: `second` shows x4; false: x8
+  field step;
+};
+
+extern const zoomscreen mandzoom;   // the Mandelbrot screen's record
+extern const zoomscreen juliazoom;  // the Julia screen's record
+
+// mult = S / 300.0000001 stored as a float; cc = x1 + (zx - ox) * mult truncated.
+float zoommult(int16_t span);
+int16_t zoomcoord(int16_t edge, int16_t pixel, int16_t origin, float mult);
+
+void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4,
+          int16_t* rr, int16_t x8);

@@ -1,0 +1,9 @@
+// The three working screens. Each runs its own polling loop until its quit area is
+// clicked, then returns with s.menu cleared.
+#pragma once
+
+#include "shell/state.h"
+
+void mandscreen(shared& s);
+void juliascreen(shared& s);
+void viewer(shared& s);

@@ -1,0 +1,12 @@
+// Process entry: picks the host (window or script), wires the emulated PC to it and runs
+// the program.
+#include "host/host.h"
+#include "platform/dos.h"
+#include "shell/fractais.h"
+
+int main() {
+  std::unique_ptr<host::Host> h = host::make_host_from_environment();
+  platform::boot(*h);
+  h->set_close_handler(exitsequence);
+  fractais();
+}

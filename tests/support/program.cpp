@@ -1,0 +1,83 @@
+#include "tests/support/program.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+std::string scratch_dir(const std::string& name) {
+  fs::path p = fs::path(FRACTAIS_BUILD_DIR) / "test-scratch" / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p.string();
+}
+
+static std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+run_result run_program(const std::string& dir, const std::string& script) {
+  std::string script_path = dir + "/script.txt";
+  {
+    std::ofstream out(script_path);
+    out << script;
+  }
+  std::string out_path = dir + "/stdout.txt", err_path = dir + "/stderr.txt";
+  run_result r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("FRACTAIS_SCRIPT", script_path.c_str(), 1);
+    if (!freopen(out_path.c_str(), "w", stdout)) _exit(127);
+    if (!freopen(err_path.c_str(), "w", stderr)) _exit(127);
+    execl(FRACTAIS_EXE, FRACTAIS_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(out_path);
+  r.err = slurp(err_path);
+  return r;
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+  std::string s = slurp(path);
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::vector<uint8_t> read_dump(const std::string& path) {
+  std::vector<uint8_t> d = read_bytes(path);
+  if (d.size() != 640u * 480u) d.clear();
+  return d;
+}
+
+std::vector<int16_t> read_words(const std::string& path) {
+  std::vector<uint8_t> d = read_bytes(path);
+  std::vector<int16_t> w(d.size() / 2);
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = static_cast<int16_t>(d[2 * i] | (d[2 * i + 1] << 8));
+  return w;
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string build_file(const std::string& name) {
+  return (fs::path(FRACTAIS_BUILD_DIR) / name).string();
+}
+
+}  // namespace testsupport

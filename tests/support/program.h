@@ -1,0 +1,35 @@
+// Running the whole program headless under a mouse script, and reading what it leaves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct run_result {
+  int exit_code = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// A fresh empty folder under the build tree for one test (removed and made again).
+std::string scratch_dir(const std::string& name);
+
+// Writes `script` to dir/script.txt and runs the program in `dir` with FRACTAIS_SCRIPT
+// set to it. The pictures come from the build folder beside the program.
+run_result run_program(const std::string& dir, const std::string& script);
+
+// The 307,200 colour indices of a `dump` file (empty when missing or of another size).
+std::vector<uint8_t> read_dump(const std::string& path);
+// Whole file as bytes (empty when missing).
+std::vector<uint8_t> read_bytes(const std::string& path);
+// 16-bit little-endian words of a data file.
+std::vector<int16_t> read_words(const std::string& path);
+// Lines of a host log.
+std::vector<std::string> read_lines(const std::string& path);
+
+// Path of a file the build made beside the program (pictures, julia.dem).
+std::string build_file(const std::string& name);
+
+}  // namespace testsupport
