@@ -1,1 +1,174 @@
-// (being written)
+// Screen controls shared by the menu and the explorer screens: hot areas, the hit test,
+// the digit padding and the spin field.
+#include "shell/controls.h"
+
+#include <cstring>
+
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "platform/dos.h"
+
+point mp;
+int16_t b;
+
+int16_t pointinrect(const point* p, const rect* r) {
+  // Strict on every edge, tested left, right, top, bottom.
+  if (!(r->xl < p->x)) return 0;
+  if (!(p->x < r->xr)) return 0;
+  if (!(r->yt < p->y)) return 0;
+  if (!(p->y < r->yb)) return 0;
+  return 1;
+}
+
+void conv(int16_t xx, char* sst) {
+  if (xx < 10) {
+    sst[2] = sst[0];
+    sst[0] = '0';
+    sst[1] = '0';
+    sst[3] = '\0';
+  } else if (xx < 100) {
+    sst[2] = sst[1];
+    sst[1] = sst[0];
+    sst[0] = '0';
+    sst[3] = '\0';
+  }
+}
+
+void convv(int16_t xx, char* sst) {
+  if (xx < 10) {
+    sst[2] = '\0';
+    sst[1] = sst[0];
+    sst[0] = '0';
+    sst[3] = '\0';
+  } else if (xx < 100) {
+    sst[2] = '\0';
+    sst[3] = '\0';
+  }
+}
+
+// Hot areas: left, top, right, bottom.
+namespace hot {
+// Menu.
+const rect quit{0, 0, 15, 11};
+const rect exp1{124, 132, 260, 156};
+const rect exp2{124, 177, 260, 202};
+const rect exp3{123, 223, 259, 247};
+const rect exp5{490, 337, 632, 412};
+const rect demo{5, 411, 58, 432};
+// View-window arrows of the Mandelbrot and Julia screens.
+const rect xup{19, 419, 28, 426};
+const rect xdn{19, 428, 28, 434};
+const rect yup{92, 419, 102, 426};
+const rect ydn{92, 428, 102, 434};
+const rect ddup{165, 419, 176, 426};
+const rect ddn{165, 428, 176, 434};
+// Mandelbrot screen.
+const rect supp1{569, 293, 582, 301};
+const rect sdwn1{569, 302, 582, 310};
+const rect cup{306, 418, 315, 425};
+const rect cdn{306, 427, 315, 434};
+const rect Zoom{11, 383, 52, 402};
+const rect janela2{101, 61, 401, 361};
+// Julia screen.
+const rect cupp{262, 418, 274, 426};
+const rect cdnn{263, 427, 273, 434};
+const rect supp{466, 417, 476, 425};
+const rect sdwn{466, 426, 477, 435};
+const rect janela{327, 63, 627, 363};
+const rect janela1{10, 63, 310, 363};
+// Viewer.
+const rect go1{9, 62, 310, 363};
+const rect uup{115, 421, 125, 430};
+const rect udw{115, 430, 129, 438};
+const rect go2{326, 62, 627, 363};
+const rect d2p{242, 423, 255, 431};
+const rect ddw{242, 432, 255, 440};
+}  // namespace hot
+
+void drawfield(const field& f, int16_t value, char* buf) {
+  const bool signed_field = f.minus.x >= 0;
+  if (value < 0 && !signed_field) {
+    // A field without a sign place shows a negative value (only reachable by 16-bit
+    // wrap-around) as its plain decimal text; padding would mangle the sign.
+    dos::itoa(value, buf, 10);
+    outtextxy(f.digits.x, f.digits.y, buf);
+    return;
+  }
+  if (value < 0) outtextxy(f.minus.x, f.minus.y, "-");
+  if (value == INT16_MIN) {
+    // Its magnitude does not fit 16 bits: take the text of the value without its sign.
+    dos::itoa(value, buf, 10);
+    std::memmove(buf, buf + 1, std::strlen(buf));
+  } else {
+    dos::itoa(value < 0 ? int16_t(-value) : value, buf, 10);
+  }
+  // Anything from 100 up is left as it is, so the clamped magnitude pads the same.
+  const int16_t magnitude = value < 0 ? (value == INT16_MIN ? INT16_MAX : int16_t(-value)) : value;
+  if (f.width == 2)
+    convv(magnitude, buf);
+  else
+    conv(magnitude, buf);
+  outtextxy(f.digits.x, f.digits.y, buf);
+}
+
+static void clearbox(const rect& r) {
+  setfillstyle(EMPTY_FILL, 0);
+  bar(r.xl, r.yt, r.xr, r.yb);
+}
+
+void redrawfield(const field& f, int16_t value, char* buf) {
+  clearbox(f.box);
+  drawfield(f, value, buf);
+}
+
+int16_t plusone(int16_t v) { return int16_t(v + 1); }
+int16_t minusone(int16_t v) { return int16_t(v - 1); }
+int16_t spanup(int16_t v) {
+  const int16_t r = int16_t(v + 1);
+  return r <= 0 ? 0 : r;
+}
+int16_t spandown(int16_t v) {
+  const int16_t r = int16_t(v - 1);
+  return r <= 0 ? 0 : r;
+}
+int16_t stepdouble(int16_t v) {
+  const int16_t r = int16_t(v * 2);
+  return r > 99 ? 99 : r;
+}
+int16_t stephalve(int16_t v) {
+  const int16_t r = int16_t(v / 2);
+  return r < 2 ? 1 : r;
+}
+int16_t filedown(int16_t v) {
+  const int16_t r = int16_t(v - 1);
+  return r <= 2 ? 2 : r;
+}
+int16_t numberdown(int16_t v) {
+  const int16_t r = int16_t(v - 1);
+  return r <= 0 ? 0 : r;
+}
+
+void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_first,
+          const field* twin, int16_t* twin_value) {
+  dos::delay(150);
+  hidecursor();
+  if (value_first) {
+    *value = change(*value);
+    clearbox(f.box);
+  } else {
+    clearbox(f.box);
+    *value = change(*value);
+  }
+  drawfield(f, *value, buf);
+  if (twin != nullptr) {
+    if (twin_value != nullptr) *twin_value = *value;
+    redrawfield(*twin, *value, buf);
+  }
+  showcursor();
+}
+
+void waitleftup() {
+  do {
+    getmousestatus(&mp.x, &mp.y, &b);
+  } while (testleftpressed() != 0);
+}

@@ -23,12 +23,17 @@ int16_t pointinrect(const point* p, const rect* r);
 void conv(int16_t xx, char* sst);
 void convv(int16_t xx, char* sst);
 
-// Hot areas.
+// Hot areas. They live in a namespace of their own because the C library declares a
+// function exp2 in the global one (<cmath>); the using-directive keeps every name usable
+// as it stands. A file that includes <cmath> and names exp2 writes hot::exp2.
+namespace hot {
 extern const rect quit, exp1, exp2, exp3, exp5, demo;
 extern const rect xup, xdn, yup, ydn, ddup, ddn;
 extern const rect supp1, sdwn1, cup, cdn, Zoom, janela2;
 extern const rect cupp, cdnn, supp, sdwn, janela, janela1;
 extern const rect go1, uup, udw, go2, d2p, ddw;
+}  // namespace hot
+using namespace hot;
 
 // A numeric field of a screen: its box, where its minus sign goes (x < 0: an unsigned
 // field) and where its digits go, with three (conv) or two (convv) digits at least.
