@@ -51,6 +51,10 @@ void writejuliaheader(FILE* f, const juliaheader& h);
 // nullptr.
 int16_t writecount(FILE* f, int16_t n);
 
+// Closes a file of either direction: true when it was open and fclose gave 0 (the
+// renderers beep only then); nullptr gives false.
+bool closedatafile(FILE* f);
+
 // Reading ("r+b"; nullptr when the file cannot be opened so).
 FILE* openforread(const char* name);
 viewheader readviewheader(FILE* f);

@@ -17,6 +17,7 @@ struct zoomscreen {
   field left, top, span, second;  // second: the vertical span or the file number
   bool second_is_span;            // true: `second` shows x4; false: x8
   field step;
+  bool mult_from_x4 = false;  // the scale comes from x4 (Mandelbrot) or from x3
 };
 
 extern const zoomscreen mandzoom;   // the Mandelbrot screen's record

@@ -1,0 +1,50 @@
+// The renderers' real arithmetic.
+//
+// Every working value (edges, point, iterate) is a single-precision float. Each
+// assignment is evaluated in x87 extended precision (a 64-bit significand: `long double`
+// on x86-64) and rounded to float only where it is stored:
+//
+//   r  = i * (xx3 / 300) + xx1      quotient, then product, then sum, all extended
+//   xx = (x*x - y*y) + r            extended, stored as float
+//   y  = (2*x) * y + k              extended, stored as float (old x)
+//   loop while n <= 100 and x*x + y*y < 4, the sum extended and never rounded
+//
+// Any other rounding (plain float or double arithmetic) changes some counts. Traps:
+// an int times a float is a float product in C++, so the offset is promoted to
+// `ext` explicitly; -ffast-math, -Ofast and -mfpmath=387 drop or keep stores in
+// registers and break the rule, while the default SSE math at -O2 with
+// -ffp-contract=off keeps it. valgrind computes x87 arithmetic at 53 bits, so checks of
+// exact counts must run natively.
+#pragma once
+
+#include <cstdint>
+
+namespace exact {
+
+using ext = long double;
+
+// x / 100 (hundredths to units), rounded to single precision.
+inline float hundredths(int16_t v) { return static_cast<float>(static_cast<ext>(v) / 100); }
+
+// The per-pixel step span / 300, unrounded.
+inline ext pixelstep(float span) { return static_cast<ext>(span) / 300; }
+
+// The coordinate of offset `o`: o * q + edge, stored as float.
+inline float coordinate(int16_t o, ext q, float edge) {
+  return static_cast<float>(static_cast<ext>(o) * q + edge);
+}
+
+// Iterations of z -> z^2 + c from z = (x, y) until |z|^2 reaches 4 or the 101st
+// iteration is done: 1 to 101.
+inline int16_t escape(float x, float y, float cr, float ci) {
+  int16_t n = 0;
+  do {
+    float xx = static_cast<float>((static_cast<ext>(x) * x - static_cast<ext>(y) * y) + cr);
+    y = static_cast<float>((static_cast<ext>(2) * x) * y + ci);
+    x = xx;
+    ++n;
+  } while (n <= 100 && static_cast<ext>(x) * x + static_cast<ext>(y) * y < 4);
+  return n;
+}
+
+}  // namespace exact

@@ -1,0 +1,40 @@
+// What both renderers share: the scan over the picture window with the abort test, the
+// count written and drawn per point, the close and the beep.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "files/datafile.h"
+#include "platform/dos.h"
+#include "render/bands.h"
+#include "shell/controls.h"
+
+namespace renderpass {
+
+// Scans at step rr (below 1 taken as 1); count(i, j) gives the point's iteration count.
+// Each point is written to `f` and drawn at corner + (i, j); a right button down at a
+// point reads the mouse status once and makes that point the last.
+template <typename Count>
+void run(FILE* f, int16_t rr, point corner, Count count) {
+  scan(rr, [&](int16_t i, int16_t j) {
+    int16_t n = count(i, j);
+    bool last = testrightpressed() != 0;
+    if (last) getmousestatus(&mp.x, &mp.y, &b);
+    n = writecount(f, n);
+    putpixel(corner.x + i, corner.y + j, bandcolour(n));
+    setcolor(13);
+    return !last;
+  });
+}
+
+// The beep that announces a saved file: 1000 Hz for `ms`.
+inline void beep(unsigned ms) {
+  dos::sound(1000);
+  dos::delay(ms);
+  dos::nosound();
+}
+
+}  // namespace renderpass

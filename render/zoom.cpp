@@ -1,0 +1,150 @@
+// The zoom-window selection.
+#include "render/zoom.h"
+
+#include <cstdlib>
+
+#include "devices/cp860.h"
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr point kUnsigned = {-1, 0};
+
+}  // namespace
+
+const zoomscreen mandzoom = {
+    {101, 61, 401, 361},
+    {101, 61},
+    {150, 45, 430, 55},
+    {150, 50},
+    false,
+    {{35, 418, 79, 434}, {34, 427}, {43, 427}, 3},
+    {{108, 418, 153, 434}, {109, 427}, {116, 427}, 3},
+    {{181, 418, 225, 434}, kUnsigned, {189, 427}, 3},
+    {{253, 418, 297, 434}, kUnsigned, {261, 427}, 3},
+    true,
+    {{319, 418, 334, 433}, kUnsigned, {320, 427}, 2},
+    true,
+};
+
+const zoomscreen juliazoom = {
+    {10, 63, 310, 363},
+    {10, 63},
+    {40, 45, 230, 55},
+    {40, 50},
+    true,
+    {{35, 418, 79, 434}, {34, 427}, {43, 427}, 3},
+    {{108, 418, 153, 434}, {109, 427}, {116, 427}, 3},
+    {{181, 418, 225, 434}, kUnsigned, {189, 427}, 3},
+    {{415, 419, 457, 433}, kUnsigned, {424, 427}, 3},
+    false,
+    {{279, 418, 296, 433}, kUnsigned, {282, 427}, 2},
+    false,
+};
+
+float zoommult(int16_t span) {
+  return static_cast<float>(static_cast<long double>(span) /
+                            static_cast<long double>(300.0000001));
+}
+
+// Product and sum are exact in extended precision; only the truncation rounds.
+int16_t zoomcoord(int16_t edge, int16_t pixel, int16_t origin, float mult) {
+  long double v = static_cast<long double>(edge) +
+                  static_cast<long double>(pixel - origin) * static_cast<long double>(mult);
+  return static_cast<int16_t>(static_cast<int32_t>(v));
+}
+
+namespace {
+
+void clearbox(const rect& r) {
+  setfillstyle(EMPTY_FILL, 0);
+  bar(r.xl, r.yt, r.xr, r.yb);
+}
+
+void message(const zoomscreen& s, const char* utf8) {
+  clearbox(s.messagebox);
+  outtextxy(s.message.x, s.message.y, cp860(utf8).c_str());
+}
+
+void readstatus() { getmousestatus(&mp.x, &mp.y, &b); }
+
+bool insidewindow(const zoomscreen& s) { return pointinrect(&mp, &s.window) != 0; }
+
+void redraw(const field& f, int16_t value, char* buf) {
+  if (f.width != 0) redrawfield(f, value, buf);
+}
+
+}  // namespace
+
+void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4,
+          int16_t* rr, int16_t x8) {
+  int16_t zx, zy, zxx, zyy, cc, bb, cv3, cv4;
+  float mult;
+  // The mouse position under the pointer, in view coordinates.
+  auto under = [&] {
+    bb = zoomcoord(*x2, zy, s.origin.y, mult);
+    cc = zoomcoord(*x1, zx, s.origin.x, mult);
+  };
+
+  for (;;) {  // a corner outside the window starts over here
+    *rr = 1;
+    message(s, "Botão esquerdo do rato.");
+    dos::delay(200);
+    do {
+      zx = getmousex();
+      zy = getmousey();
+      zxx = zx;
+      zyy = zy;
+      mult = zoommult(s.mult_from_x4 ? *x4 : *x3);
+      dos::delay(1);
+      under();
+    } while (!testleftpressed());
+    readstatus();
+    if (!insidewindow(s)) continue;
+    cv3 = cc;
+    cv4 = bb;
+
+    message(s, "Botão direito do rato.");
+    do {
+      zx = getmousex();
+      zy = getmousey();
+      dos::delay(1);
+      under();
+    } while (!testrightpressed());
+    if (s.wait_first) dos::delay(200);
+    readstatus();
+    if (!insidewindow(s)) continue;
+    if (!s.wait_first) dos::delay(200);
+    break;
+  }
+
+  setcolor(15);
+  hidecursor();
+  rectangle(zxx, zyy, zx, zyy + (zx - zxx));
+  showcursor();
+  setcolor(13);
+
+  int16_t cv5 = cc, cv6 = bb;
+  *x1 = cv3;
+  *x2 = cv4;
+  *x3 = static_cast<int16_t>(std::abs(cv5 - cv3));
+  *x4 = static_cast<int16_t>(std::abs(cv6 - cv4));
+  if (*x4 >= *x3)
+    *x3 = *x4;
+  else
+    *x4 = *x3;
+
+  char buf[10];
+  redraw(s.left, *x1, buf);
+  redraw(s.top, *x2, buf);
+  redraw(s.span, *x3, buf);
+  redraw(s.second, s.second_is_span ? *x4 : x8, buf);
+  redraw(s.step, *rr, buf);
+  clearbox(s.messagebox);
+
+  setmousex(10);
+  setmousey(10);
+  readstatus();
+}
