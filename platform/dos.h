@@ -61,6 +61,8 @@ struct FarAddress {
 FarAddress far_address(const void* base, uint32_t bytes, const void* p);
 // The byte at seg:off in a registered block, or nullptr.
 const uint8_t* far_resolve(uint16_t seg, uint16_t off);
+// As above, but only when the block holds `bytes` bytes from seg:off on.
+const uint8_t* far_resolve(uint16_t seg, uint16_t off, uint32_t bytes);
 
 // Ends the program: the host shuts down (logging the exit in the headless host), open
 // streams are flushed, the process exits with `code`.

@@ -36,8 +36,11 @@ struct State {
   uint32_t presses_seen[2];  // host press counts already reported by function 5
   int last_press_x[2], last_press_y[2];
   uint32_t host_moves_seen;
+  uint64_t changes;  // grows when the cursor is shown or hidden, moves or changes shape
 };
 const State& state();
+// Driver state after power-on: installed as the host says, not yet reset.
+void power_on();
 
 // Draws the cursor (when shown) over a composed frame with the AND/XOR rule on the four
 // colour bits: screen 1 cursor 0 keeps, 0 0 black, 0 1 colour 15, 1 1 inverts.

@@ -10,6 +10,8 @@
 //   | graphics controller Read Map Sel. | 3CEh/4, 3CFh | bits 0..1: plane a CPU read returns |
 //   | attribute palette 0..15           | 3C0h (index then data, flip-flop) | entry -> DAC register |
 //   | DAC write index / data            | 3C8h, 3C9h   | red, green, blue, 6 bits each, then next |
+//   | DAC read index                    | 3C7h (then reads of 3C9h) | as the write side          |
+//   | input status 1 (read only)        | 3DAh         | a read resets the 3C0h flip-flop    |
 // Write mode 0 with all bit-mask bits set and no set/reset: a CPU write puts the byte
 // unchanged into every plane the Map Mask enables.
 #pragma once
@@ -32,6 +34,7 @@ struct Adapter {
   uint8_t attr_index;
   uint8_t attr[16];                 // palette entry -> DAC register
   uint8_t dac_index, dac_component;
+  uint8_t dac_read_index, dac_read_component;
   uint8_t dac[256][3];              // 6-bit intensities
   uint64_t changes;                 // grows with every byte or register that changes value
 };

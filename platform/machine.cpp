@@ -1,0 +1,61 @@
+// The emulated PC as a whole: wires the adapter and the mouse driver to the host and
+// hands the host the frame source through which it sees the display.
+#include "host/host.h"
+#include "platform/dos.h"
+#include "platform/int33.h"
+#include "platform/vga.h"
+
+namespace platform {
+namespace {
+
+// Stands in until boot: no mouse, no time, nothing shown.
+class NoHost : public host::Host {
+ public:
+  void attach(host::FrameSource*) override {}
+  void set_close_handler(void (*)()) override {}
+  bool mouse_installed() const override { return false; }
+  uint64_t now_us() override { return 0; }
+  void sleep_ms(uint32_t) override {}
+  void service() override {}
+  const host::Pointer& pointer() const override { return pointer_; }
+  void warp_pointer(int, int) override {}
+  void tone_on(uint32_t) override {}
+  void tone_off() override {}
+  void shutdown(int) override {}
+
+ private:
+  host::Pointer pointer_;
+};
+
+NoHost no_host;
+host::Host* the_host = &no_host;
+uint64_t noted = 0;
+
+class Display : public host::FrameSource {
+ public:
+  void compose(uint8_t* indices, bool with_cursor) override {
+    vga::compose(indices);
+    if (with_cursor) int33::composite_cursor(indices);
+  }
+  void palette(host::Rgb out[16]) override { vga::palette_rgb(out); }
+  uint64_t activity() const override {
+    return vga::adapter().changes + int33::state().changes + noted;
+  }
+};
+
+Display display;
+
+}  // namespace
+
+void boot(host::Host& h) {
+  the_host = &h;
+  vga::reset();
+  int33::power_on();
+  h.attach(&display);
+}
+
+host::Host& current_host() { return *the_host; }
+
+void note_activity() { ++noted; }
+
+}  // namespace platform
