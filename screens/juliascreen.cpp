@@ -1,0 +1,80 @@
+// The Julia screen: the Julia picture window on the left (rendered at (10, 63)), the map
+// for picking the constant c on the right, the view window, step and file number as spin
+// fields, and the zoom selection.
+#include "screens/juliascreen.h"
+
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "files/pcx.h"
+#include "render/render.h"
+#include "render/zoom.h"
+#include "screens/juliamap.h"
+#include "screens/screens.h"
+
+// box, minus sign (x < 0: none), digits, digit count.
+const field julialeft{{35, 418, 79, 434}, {34, 427}, {43, 427}, 3};
+const field juliatop{{108, 418, 153, 434}, {109, 427}, {116, 427}, 3};
+const field juliaside{{181, 418, 225, 434}, {-1, 427}, {189, 427}, 3};
+const field juliastep{{279, 418, 296, 433}, {-1, 427}, {282, 427}, 2};
+const field juliafile{{415, 419, 457, 433}, {-1, 427}, {424, 427}, 3};
+
+void juliafullview(shared& s) {
+  s.x1 = -200;
+  s.x2 = -200;
+  s.x3 = 400;
+  s.x4 = 400;
+}
+
+void juliascreen(shared& s) {
+  char xum[10], xois[10], xes[10], ccv[10];
+  cline shown;
+
+  hidecursor();
+  LoadPCX("julia.pcx");
+  setarea(1, 1, 630, 463);
+  s.c = juliaconstant{0, 0, 0.0f, 0.0f};
+  drawjuliamap();
+  setcolor(13);
+  setcursor(1);
+  bool doner = false;
+  juliafullview(s);
+  s.x8 = 2;
+  s.x9 = 0;
+  s.x10 = 0;
+  s.rr = 2;
+  // The picture supplies the boxes of the view fields; the step's box is cleared.
+  drawfield(julialeft, s.x1, xum);
+  drawfield(juliatop, s.x2, xois);
+  drawfield(juliaside, s.x3, xes);
+  drawfield(juliafile, s.x8, xes);
+  redrawfield(juliastep, s.rr, ccv);
+  drawcentry(shown);
+  showcursor();
+
+  // The click that opened the screen is not taken again.
+  waitleftup();
+  while (!doner) {
+    getmousestatus(&mp.x, &mp.y, &b);
+    if (testleftpressed() == 0) continue;
+    getmousestatus(&mp.x, &mp.y, &b);
+
+    if (pointinrect(&mp, &janela)) pickc(s, shown);
+    if (pointinrect(&mp, &quit)) doner = true;
+    if (pointinrect(&mp, &xup)) spin(julialeft, &s.x1, plusone, xum);
+    if (pointinrect(&mp, &xdn)) spin(julialeft, &s.x1, minusone, xum);
+    // The step changes before its box is cleared.
+    if (pointinrect(&mp, &cupp)) spin(juliastep, &s.rr, stepdouble, ccv, true);
+    if (pointinrect(&mp, &cdnn)) spin(juliastep, &s.rr, stephalve, ccv, true);
+    if (pointinrect(&mp, &yup)) spin(juliatop, &s.x2, plusone, xois);
+    if (pointinrect(&mp, &ydn)) spin(juliatop, &s.x2, minusone, xois);
+    if (pointinrect(&mp, &ddup)) spin(juliaside, &s.x3, spanup, xes);
+    if (pointinrect(&mp, &ddn)) spin(juliaside, &s.x3, spandown, xes);
+    if (pointinrect(&mp, &sdwn)) spin(juliafile, &s.x8, filedown, xes);
+    if (pointinrect(&mp, &supp)) spin(juliafile, &s.x8, plusone, xes);
+    // The selection leaves mp at (10, 10), outside the picture window.
+    if (pointinrect(&mp, &Zoom)) zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
+    if (pointinrect(&mp, &janela1)) julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c);
+  }
+  hidecursor();
+  s.menu = 0;
+}

@@ -1,0 +1,132 @@
+// The saved-picture viewer: two file numbers as spin fields; a click into the left
+// window shows the Mandelbrot file mand.x9 there, one into the right window the Julia
+// file julia.x10, each redrawn from its counts with its view window below it.
+#include <cstdio>
+
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "files/datafile.h"
+#include "files/pcx.h"
+#include "platform/dos.h"
+#include "screens/screens.h"
+#include "screens/showing.h"
+#include "shell/controls.h"
+
+namespace {
+
+// box, minus sign (none), digits, digit count.
+const field mandnumber{{65, 421, 110, 437}, {-1, 430}, {72, 430}, 3};
+const field julianumber{{194, 422, 238, 438}, {-1, 430}, {201, 430}, 3};
+
+// Top-left pixels of the two picture windows.
+constexpr int kLeftWindowX = 10, kRightWindowX = 327, kWindowY = 63;
+
+// A file that cannot be shown.
+void beep() {
+  dos::sound(1000);
+  dos::delay(25);
+  dos::nosound();
+}
+
+// Opens the data file `kind`.`number`; nullptr (after the beep) when it cannot be opened.
+FILE* openshown(const char* kind, int16_t number) {
+  char xoito[10];
+  datafilename(xoito, kind, number);
+  FILE* f = openforread(xoito);
+  if (f == nullptr) beep();
+  return f;
+}
+
+// A step below 1 marks a damaged or empty file: it is not shown and changes nothing.
+bool showable(FILE* f, const viewheader& h) {
+  if (h.rr >= 1) return true;
+  std::fclose(f);
+  beep();
+  return false;
+}
+
+void keepview(shared& s, const viewheader& h) {
+  s.rr = h.rr;
+  s.x1 = h.x1;
+  s.x2 = h.x2;
+  s.x3 = h.x3;
+  s.x4 = h.x4;
+}
+
+void finishshowing(FILE* f) {
+  showcursor();
+  setcolor(13);
+  std::fclose(f);
+}
+
+void showmandelbrot(shared& s) {
+  FILE* ficheiro1 = openshown("mand", s.x9);
+  if (ficheiro1 == nullptr) return;
+  const viewheader h = readviewheader(ficheiro1);
+  if (!showable(ficheiro1, h)) return;
+  hidecursor();
+  keepview(s, h);
+  drawviewrow(viewerleftrow, h);
+  drawcounts(ficheiro1, h.rr, kLeftWindowX, kWindowY);
+  finishshowing(ficheiro1);
+}
+
+// The line for c: "c*100 = " with the real part's sign, its magnitude, the imaginary
+// part's sign and its magnitude, which falls between the sign and the letter i.
+void drawcline(const juliaheader& h) {
+  char xum[10];
+  const field realdigits{{0, 0, 0, 0}, {-1, 40}, {399, 40}, 3};
+  const field imagdigits{{0, 0, 0, 0}, {-1, 40}, {479, 40}, 3};
+  setfillstyle(EMPTY_FILL, 0);
+  bar(335, 30, 600, 50);
+  say(327, 40, h.crs == 0 ? "c*100 = -" : "c*100 =  ");
+  drawfield(realdigits, h.cr, xum);
+  say(439, 40, h.cis == 0 ? " -        i" : " +        i");
+  drawfield(imagdigits, h.ci, xum);
+}
+
+void showjulia(shared& s) {
+  FILE* ficheiro1 = openshown("julia", s.x10);
+  if (ficheiro1 == nullptr) return;
+  const juliaheader h = readjuliaheader(ficheiro1);
+  if (!showable(ficheiro1, h.view)) return;
+  hidecursor();
+  drawcline(h);
+  keepview(s, h.view);
+  drawviewrow(viewerrightrow, h.view);
+  drawcounts(ficheiro1, h.view.rr, kRightWindowX, kWindowY);
+  finishshowing(ficheiro1);
+}
+
+}  // namespace
+
+void viewer(shared& s) {
+  char xes[10];
+
+  setarea(1, 1, 620, 459);
+  hidecursor();
+  LoadPCX("verf.pcx");
+  showcursor();
+  // The picture supplies the boxes; the cursor keeps the menu's shape.
+  drawfield(mandnumber, s.x9, xes);
+  drawfield(julianumber, s.x10, xes);
+  bool domer = false;
+
+  // The click that opened the viewer is not taken again.
+  waitleftup();
+  while (!domer) {
+    // The position is read only while the button is up, so a held button repeats the
+    // action under the place where it went down.
+    while (testleftpressed() == 0) getmousestatus(&mp.x, &mp.y, &b);
+
+    if (pointinrect(&mp, &quit)) domer = true;
+    if (pointinrect(&mp, &go1)) showmandelbrot(s);
+    if (pointinrect(&mp, &udw)) spin(mandnumber, &s.x9, numberdown, xes);
+    if (pointinrect(&mp, &uup)) spin(mandnumber, &s.x9, plusone, xes);
+    if (pointinrect(&mp, &ddw)) spin(julianumber, &s.x10, numberdown, xes);
+    if (pointinrect(&mp, &d2p)) spin(julianumber, &s.x10, plusone, xes);
+    if (pointinrect(&mp, &go2)) showjulia(s);
+  }
+  setarea(1, 1, 620, 433);
+  s.menu = 0;
+}
