@@ -1,1 +1,42 @@
-// (being written)
+// The program's entry function: start-up with the intro picture, the menu, the exit.
+#include "shell/fractais.h"
+
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "files/pcx.h"
+#include "platform/dos.h"
+#include "shell/credits.h"
+#include "shell/menu.h"
+#include "shell/palette.h"
+#include "shell/state.h"
+
+void fractais() {
+  shared s;  // every value the screens share, at its start value
+
+  registerfarbgidriver(EGAVGA_driver);
+  initgraph(&s.graphdriver, &s.graphmode, "");
+  for (int i = 0; i < 16; ++i) setpalette(i, i);
+  for (int i = 0; i < 16; ++i)
+    setrgbpalette(i, startpalette[i][0], startpalette[i][1], startpalette[i][2]);
+  cleardevice();
+  InitPCX();
+  initmouse();  // ends the program with code 2 when no driver is installed
+  setmousex(500);
+  setmousey(400);
+  LoadPCX("intro.pcx");
+  dos::delay(2000);
+  cleardevice();
+  s.menu = 0;
+
+  menuloop(s);
+  exitsequence();
+}
+
+void exitsequence() {
+  closegraph();
+  dos::textcolor(2);
+  dos::cprintf("%s\r\n", credit_authors);
+  dos::cprintf("%s", credit_organisation);
+  dos::textcolor(15);
+  dos::exit(0);
+}

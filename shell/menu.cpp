@@ -1,1 +1,138 @@
-// (being written)
+// The main menu: the menu picture, hover texts at the foot of the screen, and the click
+// tests that open the explorer screens, show the demo picture or end the loop.
+#include "shell/menu.h"
+
+#include <string>
+
+#include "devices/cp860.h"
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "files/pcx.h"
+#include "screens/screens.h"
+#include "shell/controls.h"
+#include "shell/credits.h"
+
+namespace {
+
+// The two foot lines, left end and vertical centre, and the box behind them.
+constexpr int kLineX = 10, kLine1Y = 459, kLine2Y = 470;
+constexpr rect kFootBox{5, 455, 630, 477};
+
+// The item frames the menu draws over its picture. The Julia frame sits one pixel right
+// of and below its hot area.
+constexpr rect kFrameMand{124, 132, 260, 156};
+constexpr rect kFrameViewer{124, 177, 260, 202};
+constexpr rect kFrameJulia{124, 224, 260, 248};
+
+// The hover texts as code page bytes, made once.
+struct foottexts {
+  std::string mand = cp860("Conjunto de Mandelbrot");
+  std::string viewer1 = cp860("Mostra fractais guardados em disco.");
+  std::string viewer2 = cp860("Seleccção feita pelo utilizador.");
+  std::string farewell = cp860(std::string("Adeus ...    ") + credit_organisation);
+  std::string julia = cp860("Conjunto de Julia");
+  std::string credits1 = cp860("Equipa do Projecto Fractais, Lisboa");
+  std::string credits2 = cp860("Departamento de Matemática");
+};
+
+const foottexts& texts() {
+  static const foottexts t;
+  return t;
+}
+
+void frame(const rect& r) { rectangle(r.xl, r.yt, r.xr, r.yb); }
+
+void footline(int y, const std::string& text) { outtextxy(kLineX, y, text.c_str()); }
+
+void makemenu(shared& s) {
+  hidecursor();
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(LEFT_TEXT, CENTER_TEXT);
+  setarea(1, 1, 620, 433);
+  LoadPCX("menu.pcx");
+  setcursor(9);
+  showcursor();
+  s.menu = 1;
+}
+
+// One hover poll: frame and text of the first area under the pointer, or all frames at
+// rest and the foot box cleared. Drawing the same thing again on the next poll leaves
+// display memory as it was, so an idle menu changes nothing.
+void hover() {
+  const foottexts& t = texts();
+  getmousestatus(&mp.x, &mp.y, &b);
+  setcolor(13);
+  if (pointinrect(&mp, &exp1)) {
+    frame(kFrameMand);
+    footline(kLine1Y, t.mand);
+  } else if (pointinrect(&mp, &exp2)) {
+    frame(kFrameViewer);
+    footline(kLine1Y, t.viewer1);
+    footline(kLine2Y, t.viewer2);
+  } else if (pointinrect(&mp, &quit)) {
+    footline(kLine1Y, t.farewell);
+  } else if (pointinrect(&mp, &exp3)) {
+    frame(kFrameJulia);
+    footline(kLine1Y, t.julia);
+  } else if (pointinrect(&mp, &exp5)) {
+    footline(kLine1Y, t.credits1);
+    footline(kLine2Y, t.credits2);
+  } else {
+    setcolor(14);
+    frame(kFrameMand);
+    frame(kFrameViewer);
+    frame(kFrameJulia);
+    setfillstyle(SOLID_FILL, 0);
+    bar(kFootBox.xl, kFootBox.yt, kFootBox.xr, kFootBox.yb);
+    setcolor(13);
+  }
+}
+
+}  // namespace
+
+void menuloop(shared& s) {
+  bool back_from_screen = false;
+  int16_t done1 = 0;
+  do {
+    // After a screen the button that left it may still be down: the menu polls on until
+    // it is up before it takes a click, so one click never acts twice.
+    bool wait_for_up = false;
+    if (s.menu == 0) {
+      makemenu(s);
+      wait_for_up = back_from_screen;
+    }
+    back_from_screen = false;
+    done1 = 0;
+
+    for (;;) {
+      const bool down = testleftpressed() != 0;
+      if (down && !wait_for_up) break;
+      if (!down) wait_for_up = false;
+      hover();
+    }
+    getmousestatus(&mp.x, &mp.y, &b);
+
+    // Every test is made, also after an earlier one matched.
+    if (pointinrect(&mp, &quit)) {
+      done1 = 1;
+      s.menu = 0;
+    }
+    if (pointinrect(&mp, &exp1)) {
+      mandscreen(s);
+      back_from_screen = true;
+    }
+    if (pointinrect(&mp, &exp3)) {
+      juliascreen(s);
+      back_from_screen = true;
+    }
+    if (pointinrect(&mp, &exp2)) {
+      viewer(s);
+      back_from_screen = true;
+    }
+    if (pointinrect(&mp, &demo)) {
+      hidecursor();
+      LoadPCX("vorndemo.pcx");
+      showcursor();
+    }
+  } while (done1 == 0);
+}

@@ -1,0 +1,7 @@
+// The main menu: its loop runs until the quit area is clicked, opening the explorer
+// screens from inside itself.
+#pragma once
+
+#include "shell/state.h"
+
+void menuloop(shared& s);
