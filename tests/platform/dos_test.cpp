@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
 #include "tests/platform/booted.h"
@@ -114,6 +119,47 @@ TEST_F(Runtime, ExitEndsTheProcessWithTheCode) {
         dos::exit(3);
       },
       testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `body` with standard output on a pseudo-terminal and gives back what it wrote.
+template <typename Body>
+std::string on_terminal(Body body) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pty";
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  std::fflush(stdout);
+  const int saved = dup(fileno(stdout));
+  dup2(slave, fileno(stdout));
+  body();
+  std::fflush(stdout);
+  dup2(saved, fileno(stdout));
+  close(saved);
+  close(slave);
+  std::string out;
+  char buf[256];
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  close(master);
+  return out;
+}
+
+TEST(Console, ColourSequencesOnATerminalAndResetAtTheEnd) {
+  const std::string out = on_terminal([] {
+    dos::textcolor(2);
+    dos::cprintf("A\r\n");
+    dos::cprintf("B");
+    dos::textcolor(15);
+    dos::cprintf("C");
+    console::restore_colours();
+  });
+  EXPECT_EQ(out, "\x1b[32mA\r\nB\x1b[97mC\x1b[0m");
 }
 
 }  // namespace
