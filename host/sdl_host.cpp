@@ -1,15 +1,381 @@
 #include "host/sdl_host.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "host/exit_codes.h"
+#include "host/letterbox.h"
+#include "host/square_wave.h"
 
 namespace host {
 
-std::unique_ptr<Host> make_sdl_host() {
-  std::fprintf(stderr, "fractais: não foi possível abrir o ecrã: %s\n", "not built yet");
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Taken while the program is loaded, before main: the start of the run.
+const Clock::time_point process_start = Clock::now();
+
+// service() looks at the clock only on every kPollsPerCheck-th call, so that a poll costs
+// a decrement and a branch. Events are pumped at most every kPumpEvery, frames presented
+// at most every kPresentEvery; an idle program waits up to kIdleWait for input.
+constexpr uint32_t kPollsPerCheck = 128;
+constexpr microseconds kPumpEvery{2000};
+constexpr microseconds kPresentEvery{16000};
+constexpr int kIdleWaitMs = 50;
+constexpr int kAudioRateHz = 48000;
+
+[[noreturn]] void no_display(const std::string& reason) {
+  std::fprintf(stderr, "fractais: não foi possível abrir o ecrã: %s\n", reason.c_str());
   std::exit(kExitNoDisplay);
+}
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(SdlHostOptions options);
+  ~SdlHost() override { close_devices(); }
+
+  void attach(FrameSource* source) override { source_ = source; }
+  void set_close_handler(void (*handler)()) override { close_handler_ = handler; }
+  bool mouse_installed() const override { return true; }
+  uint64_t now_us() override {
+    return uint64_t(std::chrono::duration_cast<microseconds>(Clock::now() - start_).count());
+  }
+  void sleep_ms(uint32_t ms) override;
+  void service() override {
+    if (--countdown_ != 0) return;
+    countdown_ = kPollsPerCheck;
+    check();
+  }
+  const Pointer& pointer() const override { return pointer_; }
+  void warp_pointer(int x, int y) override;
+  void tone_on(uint32_t freq_hz) override { wave_.set_tone(freq_hz); }
+  void tone_off() override { wave_.set_tone(0); }
+  void shutdown(int code) override;
+
+ private:
+  void open_window();
+  void open_audio();
+  void close_devices();
+  void check();
+  void pump_events();
+  void handle(const SDL_Event& e);
+  void pointer_at(int wx, int wy);
+  void button(uint8_t sdl_button, bool down);
+  void release_buttons() { pointer_.buttons = 0; }
+  void toggle_fullscreen();
+  void layout();
+  void present();
+  void present_if_changed() {
+    if (source_ && (force_present_ || source_->activity() != presented_activity_)) present();
+  }
+  [[noreturn]] void closed();
+  static void audio_callback(void* self, Uint8* stream, int bytes);
+
+  SdlHostOptions options_;
+  FrameSource* source_ = nullptr;
+  void (*close_handler_)() = nullptr;
+  Pointer pointer_;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  SquareWave wave_{kAudioRateHz};
+
+  Viewport window_view_;  // the picture in window coordinates (pointer positions)
+  Viewport output_view_;  // the picture in output pixels (drawing)
+  bool focused_ = true;
+  bool fullscreen_ = false;
+  bool cursor_shown_ = true;
+  bool force_present_ = true;
+  bool traced_start_ = false;
+  bool trace_start_ = false;
+
+  std::vector<uint8_t> indices_ = std::vector<uint8_t>(kScreenPixels);
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_pump_{};
+  Clock::time_point last_present_{};
+  uint64_t presented_activity_ = ~uint64_t(0);
+  uint64_t activity_at_check_ = ~uint64_t(0);
+  uint32_t countdown_ = kPollsPerCheck;
+};
+
+SdlHost::SdlHost(SdlHostOptions options) : options_(options) {
+  const char* trace = std::getenv("FRACTAIS_TRACE_START");
+  trace_start_ = trace && *trace && std::strcmp(trace, "0") != 0;
+  open_window();
+  open_audio();
+}
+
+void SdlHost::open_window() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!options_.allow_offscreen && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    no_display(std::string("só há o controlador de vídeo \"") + driver + "\", sem ecrã real");
+
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = integer_scale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("Explorador de Fractais", SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                             kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) no_display(SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  // No vsync: a present must never hold a rendering back for a whole refresh.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) no_display(SDL_GetError());
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (!texture_) no_display(SDL_GetError());
+  focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  layout();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::open_audio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "fractais: sem som: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRateHz;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = audio_callback;
+  want.userdata = this;
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audio_ == 0) {
+    std::fprintf(stderr, "fractais: sem som: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlHost::audio_callback(void* self, Uint8* stream, int bytes) {
+  static_cast<SdlHost*>(self)->wave_.fill(reinterpret_cast<int16_t*>(stream),
+                                          bytes / int(sizeof(int16_t)));
+}
+
+void SdlHost::close_devices() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void SdlHost::shutdown(int) {
+  if (!window_) return;
+  wave_.set_tone(0);
+  close_devices();
+}
+
+// Every kPollsPerCheck polls: input, due frames, and waiting while the program is idle.
+void SdlHost::check() {
+  Clock::time_point now = Clock::now();
+  if (now - last_pump_ >= kPumpEvery) pump_events();
+  if (!source_) return;
+  uint64_t activity = source_->activity();
+  bool idle = activity == activity_at_check_;
+  activity_at_check_ = activity;
+  if (idle) {
+    // Nothing drawn since the last check: show what is pending and sleep until input.
+    present_if_changed();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+      handle(e);
+      pump_events();
+    }
+    return;
+  }
+  if (now - last_present_ >= kPresentEvery) present_if_changed();
+}
+
+void SdlHost::sleep_ms(uint32_t ms) {
+  present_if_changed();
+  Clock::time_point end = Clock::now() + milliseconds(ms);
+  pump_events();
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    if (now >= end) break;
+    auto left = std::chrono::duration_cast<milliseconds>(end - now);
+    if (left.count() < 1) {
+      std::this_thread::sleep_until(end);
+      break;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(left.count()))) handle(e);
+  }
+  pump_events();
+  present_if_changed();
+}
+
+void SdlHost::pump_events() {
+  last_pump_ = Clock::now();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void SdlHost::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed();
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed();
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The button-up would go to another window: nothing stays held.
+          focused_ = false;
+          release_buttons();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          layout();
+          force_present_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          force_present_ = true;
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      SDL_Keycode k = e.key.keysym.sym;
+      bool alt_enter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+      if (!e.key.repeat && (k == SDLK_F11 || alt_enter)) toggle_fullscreen();
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (focused_ && e.motion.which != SDL_TOUCH_MOUSEID) pointer_at(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (focused_ && e.button.which != SDL_TOUCH_MOUSEID) {
+        pointer_at(e.button.x, e.button.y);
+        button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+  }
+}
+
+// A window position becomes the screen pixel under it. A position that maps to the pixel
+// the pointer is already on is no move: this is also how the motion caused by a warp
+// (which lands on the centre of the warped-to pixel) is kept from counting.
+void SdlHost::pointer_at(int wx, int wy) {
+  ScreenPoint s = window_to_screen(window_view_, wx, wy);
+  if (s.inside == cursor_shown_) {
+    cursor_shown_ = !s.inside;
+    SDL_ShowCursor(cursor_shown_ ? SDL_ENABLE : SDL_DISABLE);
+  }
+  if (s.x == pointer_.x && s.y == pointer_.y) return;
+  pointer_.x = s.x;
+  pointer_.y = s.y;
+  ++pointer_.moves;
+}
+
+void SdlHost::button(uint8_t sdl_button, bool down) {
+  int b = sdl_button == SDL_BUTTON_LEFT ? 0 : sdl_button == SDL_BUTTON_RIGHT ? 1 : -1;
+  if (b < 0) return;
+  uint16_t bit = uint16_t(1u << b);
+  if (!down) {
+    pointer_.buttons &= uint16_t(~bit);
+    return;
+  }
+  if (pointer_.buttons & bit) return;
+  pointer_.buttons |= bit;
+  ++pointer_.presses[b];
+  pointer_.press_x[b] = pointer_.x;
+  pointer_.press_y[b] = pointer_.y;
+}
+
+void SdlHost::warp_pointer(int x, int y) {
+  pointer_.x = x;
+  pointer_.y = y;
+  // Only a pointer that is over our focused window is moved: never the user's pointer
+  // in another program.
+  if (!focused_ || SDL_GetMouseFocus() != window_) return;
+  int wx = 0, wy = 0;
+  screen_to_window(window_view_, x, y, &wx, &wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void SdlHost::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  layout();
+  force_present_ = true;
+}
+
+void SdlHost::layout() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  window_view_ = letterbox(w, h);
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) output_view_ = letterbox(w, h);
+}
+
+void SdlHost::present() {
+  force_present_ = false;
+  presented_activity_ = source_->activity();
+  last_present_ = Clock::now();
+  source_->compose(indices_.data(), true);
+  Rgb pal[16];
+  source_->palette(pal);
+  uint32_t argb[16];
+  for (int i = 0; i < 16; ++i)
+    argb[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      const uint8_t* in = indices_.data() + y * kScreenWidth;
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[in[x] & 15];
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  SDL_RenderClear(renderer_);
+  SDL_Rect dst{output_view_.x, output_view_.y, output_view_.w, output_view_.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  if (trace_start_ && !traced_start_) {
+    traced_start_ = true;
+    auto us = std::chrono::duration_cast<microseconds>(Clock::now() - process_start).count();
+    std::fprintf(stderr, "fractais: first frame presented %.1f ms after start\n", us / 1000.0);
+  }
+}
+
+void SdlHost::closed() {
+  if (close_handler_) close_handler_();
+  shutdown(0);
+  std::exit(0);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> make_sdl_host(SdlHostOptions options) {
+  return std::make_unique<SdlHost>(options);
 }
 
 }  // namespace host

@@ -1,0 +1,50 @@
+#include "host/letterbox.h"
+
+#include <algorithm>
+
+#include "host/host.h"
+
+namespace host {
+
+int integer_scale(int area_w, int area_h) {
+  return std::max(1, std::min(area_w / kScreenWidth, area_h / kScreenHeight));
+}
+
+Viewport letterbox(int w, int h) {
+  Viewport v;
+  // 4:3: the width limits when w * 3 <= h * 4.
+  if (int64_t(w) * kScreenHeight <= int64_t(h) * kScreenWidth) {
+    v.w = w;
+    v.h = int(int64_t(w) * kScreenHeight / kScreenWidth);
+  } else {
+    v.h = h;
+    v.w = int(int64_t(h) * kScreenWidth / kScreenHeight);
+  }
+  v.w = std::max(v.w, 1);
+  v.h = std::max(v.h, 1);
+  v.x = (w - v.w) / 2;
+  v.y = (h - v.h) / 2;
+  return v;
+}
+
+static int to_screen(int pos, int origin, int extent, int pixels, bool* inside) {
+  int64_t offset = int64_t(pos) - origin;
+  if (offset < 0 || offset >= extent) *inside = false;
+  int64_t p = offset < 0 ? -1 : offset * pixels / extent;
+  return int(std::clamp<int64_t>(p, 0, pixels - 1));
+}
+
+ScreenPoint window_to_screen(const Viewport& v, int wx, int wy) {
+  ScreenPoint s;
+  s.inside = true;
+  s.x = to_screen(wx, v.x, v.w, kScreenWidth, &s.inside);
+  s.y = to_screen(wy, v.y, v.h, kScreenHeight, &s.inside);
+  return s;
+}
+
+void screen_to_window(const Viewport& v, int sx, int sy, int* wx, int* wy) {
+  *wx = v.x + int((int64_t(sx) * 2 + 1) * v.w / (2 * kScreenWidth));
+  *wy = v.y + int((int64_t(sy) * 2 + 1) * v.h / (2 * kScreenHeight));
+}
+
+}  // namespace host
