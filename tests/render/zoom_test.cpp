@@ -1,0 +1,111 @@
+// The zoom-window selection driven by a pointer schedule on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "devices/graphics.h"
+#include "render/zoom.h"
+#include "shell/controls.h"
+#include "tests/render/rig.h"
+
+namespace {
+
+struct view {
+  int16_t x1, x2, x3, x4, rr;
+};
+
+// A left press at `first` and a right press at `second`, starting at `t` ms; the
+// button goes up again 100 ms after each press.
+void corners(rig::scripted_host& h, uint64_t t, point first, point second) {
+  h.at(t, [=](auto& m) { m.move(first.x, first.y); });
+  h.at(t + 300, [](auto& m) { m.press(0); });
+  h.at(t + 400, [=](auto& m) {
+    m.release(0);
+    m.move(second.x, second.y);
+  });
+  h.at(t + 500, [](auto& m) { m.press(1); });
+  h.at(t + 600, [](auto& m) { m.release(1); });
+}
+
+view run(const zoomscreen& s, view v, int16_t x8 = 2) {
+  zoom(s, &v.x1, &v.x2, &v.x3, &v.x4, &v.rr, x8);
+  return v;
+}
+
+TEST(Zoom, MultAndCoordinates) {
+  EXPECT_EQ(zoommult(300), 1.0f);
+  EXPECT_EQ(zoommult(100), 0.3333333432674408f);
+  // -150 + 150 * 0.33333334... = -99.9999985: truncated toward zero, not rounded.
+  EXPECT_EQ(zoomcoord(-150, 251, 101, zoommult(100)), -99);
+  EXPECT_EQ(zoomcoord(-200, 151, 101, zoommult(300)), -150);
+  EXPECT_EQ(zoomcoord(-150, 211, 61, zoommult(300)), 0);
+}
+
+TEST(Zoom, MandelbrotWorkedExamples) {
+  const struct {
+    point second;
+    view expected;
+    point outline_corner;  // the far corner of the outline
+  } cases[] = {
+      {{251, 211}, {-150, -100, 100, 100, 1}, {251, 211}},
+      // The vertical distance wins the span; the outline keeps the horizontal one.
+      {{201, 261}, {-150, -100, 150, 150, 1}, {201, 161}},
+  };
+  for (const auto& c : cases) {
+    auto& h = rig::machine();
+    corners(h, 0, {151, 111}, c.second);
+    view v = run(mandzoom, {-200, -150, 300, 300, 8});
+    EXPECT_EQ(v.x1, c.expected.x1);
+    EXPECT_EQ(v.x2, c.expected.x2);
+    EXPECT_EQ(v.x3, c.expected.x3);
+    EXPECT_EQ(v.x4, c.expected.x4);
+    EXPECT_EQ(v.rr, 1);
+    EXPECT_EQ(getpixel(151, 111), 15u);
+    EXPECT_EQ(getpixel(c.outline_corner.x, c.outline_corner.y), 15u);
+    EXPECT_EQ(getpixel(c.outline_corner.x + 1, c.outline_corner.y + 1), 0u);
+    EXPECT_EQ(getcolor(), 13);
+  }
+}
+
+TEST(Zoom, ACornerOutsideTheWindowStartsOver) {
+  auto& h = rig::machine();
+  // First a left press outside the window, then a good first corner and a second
+  // corner outside, then two good corners: only the last pair counts.
+  h.at(0, [](auto& m) { m.move(50, 50); });
+  h.at(300, [](auto& m) { m.press(0); });
+  h.at(350, [](auto& m) { m.release(0); });
+  corners(h, 400, {151, 111}, {450, 211});
+  corners(h, 1400, {201, 161}, {231, 191});
+  view v = run(mandzoom, {-200, -150, 300, 300, 8});
+  EXPECT_EQ(v.x1, -100);
+  EXPECT_EQ(v.x2, -50);
+  EXPECT_EQ(v.x3, 30);
+  EXPECT_EQ(v.x4, 30);
+  EXPECT_EQ(v.rr, 1);
+}
+
+TEST(Zoom, JuliaScreenAndTheCursorAfterwards) {
+  auto& h = rig::machine();
+  setcolor(13);
+  setfillstyle(SOLID_FILL, 7);
+  bar(0, 40, 639, 479);  // the screen picture under the message box and the fields
+  // Julia origin (10, 63): a pixel of a 400-wide view is 1.3333334 hundredths.
+  corners(h, 0, {110, 163}, {160, 263});
+  view v = run(juliazoom, {-200, -200, 400, 400, 2}, 5);
+  EXPECT_EQ(v.x1, -66);  // -200 + 133.33 truncated toward zero
+  EXPECT_EQ(v.x2, -66);
+  EXPECT_EQ(v.x3, 132);  // the vertical distance, 66 - (-66)
+  EXPECT_EQ(v.x4, 132);
+  EXPECT_EQ(v.rr, 1);
+  // The message box is left clear; the step and file fields were cleared and redrawn.
+  for (int x = 40; x <= 230; ++x) ASSERT_EQ(getpixel(x, 50), 0u) << x;
+  EXPECT_EQ(getpixel(279, 418), 0u);
+  EXPECT_EQ(getpixel(415, 419), 0u);
+  EXPECT_EQ(getpixel(319, 418), 7u);  // the Mandelbrot step box is not touched here
+  // The cursor stands at (10, 10) and the globals say so.
+  EXPECT_EQ(mp.x, 10);
+  EXPECT_EQ(mp.y, 10);
+  EXPECT_EQ(getmousex(), 10);
+  EXPECT_EQ(getmousey(), 10);
+  EXPECT_EQ(int33::state().show_counter, 0);
+}
+
+}  // namespace
