@@ -51,32 +51,21 @@ void InitPCX() {
 }
 
 // One run: a value and how often it repeats. A file that ends where a byte is still due
-// gives a run of 0 and leaves `filebytes` at 0, which ends the load.
+// (at a run, or between a count and its value) gives a run of 0 and leaves `filebytes`
+// at 0, which ends the load.
 void encget(int* inbyte, int* reps, FILE* fp) {
   *reps = 1;
   int c = std::fgetc(fp);
   --filebytes;
+  if (c != EOF && (c & 0xC0) == 0xC0) {
+    *reps = c & 0x3F;
+    c = std::fgetc(fp);
+    --filebytes;
+  }
   if (c == EOF) {
     filebytes = 0;
     *reps = 0;
-    *inbyte = 0;
-    return;
-  }
-  if ((c & 0xC0) == 0xC0) {
-    *reps = c & 0x3F;
-    if (filebytes <= 0) {  // a count with no value after it
-      filebytes = 0;
-      *reps = 0;
-      *inbyte = 0;
-      return;
-    }
-    c = std::fgetc(fp);
-    --filebytes;
-    if (c == EOF) {
-      filebytes = 0;
-      *reps = 0;
-      c = 0;
-    }
+    c = 0;
   }
   *inbyte = c;
 }
