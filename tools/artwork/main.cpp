@@ -1,1 +1,108 @@
-int main() { return 0; }  // (being written)
+// fractais-artwork OUTPUT_DIR [--png]
+//
+// Boots the emulated PC on a host of its own, sets the start-up palette, draws the six
+// screen pictures with the program's graphics operations and stores each with SavePCX
+// into OUTPUT_DIR. Then it renders the map julia.dem there with the Mandelbrot renderer
+// over the Mandelbrot screen's start window at step 1. With --png every picture is also
+// saved as NAME.png, as the user sees it.
+//
+// Exit codes: 0 done, 64 bad arguments, 73 an output file could not be written.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "devices/graphics.h"
+#include "devices/mouse.h"
+#include "files/datafile.h"
+#include "files/pcx.h"
+#include "host/screen_files.h"
+#include "platform/dos.h"
+#include "render/render.h"
+#include "shell/palette.h"
+#include "tools/artwork/null_host.h"
+#include "tools/artwork/pictures.h"
+
+namespace {
+
+constexpr int kBadArguments = 64;
+constexpr int kCannotWrite = 73;
+
+struct picture {
+  const char* name;
+  void (*draw)();
+};
+
+constexpr picture kPictures[] = {
+    {"intro.pcx", artwork::drawintro},   {"menu.pcx", artwork::drawmenu},
+    {"vorndemo.pcx", artwork::drawdemo}, {"mand.pcx", artwork::drawmandscreen},
+    {"julia.pcx", artwork::drawjuliascreen}, {"verf.pcx", artwork::drawviewer},
+};
+
+void startdisplay() {
+  int graphdriver = VGA, graphmode = VGAHI;
+  registerfarbgidriver(EGAVGA_driver);
+  initgraph(&graphdriver, &graphmode, "");
+  for (int i = 0; i < 16; ++i) setpalette(i, i);
+  for (int i = 0; i < 16; ++i)
+    setrgbpalette(i, startpalette[i][0], startpalette[i][1], startpalette[i][2]);
+  cleardevice();
+  InitPCX();
+  initmouse();
+}
+
+bool written(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "fractais-artwork: %s\n", what.c_str());
+  std::exit(kCannotWrite);
+}
+
+void savepng(artwork::null_host& h, const std::string& path) {
+  std::string error;
+  if (!host::save_shot(*h.source(), path, &error)) fail(path + ": " + error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--png") != 0)) {
+    std::fprintf(stderr, "usage: fractais-artwork OUTPUT_DIR [--png]\n");
+    return kBadArguments;
+  }
+  const bool png = argc == 3;
+  if (chdir(argv[1]) != 0) {
+    std::fprintf(stderr, "fractais-artwork: cannot enter %s\n", argv[1]);
+    return kCannotWrite;
+  }
+
+  artwork::null_host h;
+  platform::boot(h);
+  startdisplay();
+
+  for (const picture& p : kPictures) {
+    cleardevice();
+    p.draw();
+    setcolor(15);
+    SavePCX(p.name);
+    if (!written(p.name)) fail(std::string("cannot write ") + p.name);
+    if (png) savepng(h, std::string(p.name, std::strlen(p.name) - 4) + ".png");
+  }
+
+  // The map of the Julia screen: the Mandelbrot screen's start window at step 1,
+  // rendered into mand.N by the renderer itself and kept under the map's name.
+  constexpr int16_t kScratch = 999;
+  char scratch[10];
+  datafilename(scratch, "mand", kScratch);
+  cleardevice();
+  mandelbrot(-200, -150, 300, 300, 1, kScratch);
+  if (std::rename(scratch, "julia.dem") != 0 || !written("julia.dem"))
+    fail("cannot write julia.dem");
+  if (png) savepng(h, "julia_dem.png");
+  return 0;
+}

@@ -1,0 +1,152 @@
+// The screen pictures the build draws: an independent PCX reader (Pillow) sees in them
+// the same colour indices that LoadPCX puts on the screen, and every box the program
+// clears and writes into is black.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/pcx.h"
+#include "platform/dos.h"
+#include "platform/vga.h"
+#include "shell/controls.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/program.h"
+
+namespace {
+
+using testsupport::build_file;
+
+const char* const kPictures[] = {"intro.pcx", "menu.pcx", "vorndemo.pcx",
+                                 "mand.pcx",  "julia.pcx", "verf.pcx"};
+
+// The picture's indices as Pillow decodes them, once per picture; empty when it cannot.
+const std::vector<uint8_t>& pillow_indices(const std::string& name) {
+  static std::map<std::string, std::vector<uint8_t>> decoded;
+  if (auto it = decoded.find(name); it != decoded.end()) return it->second;
+  const std::string out = testsupport::scratch_dir("pictures-" + name) + "/indices.raw";
+  const std::string python =
+      std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string cmd = python + " " FRACTAIS_SOURCE_DIR "/tests/program/pcx_indices.py " +
+                          build_file(name) + " " + out;
+  std::vector<uint8_t>& d = decoded[name];
+  if (std::system(cmd.c_str()) == 0) d = testsupport::read_dump(out);
+  return d;
+}
+
+// The screen after LoadPCX of the picture, on a freshly reset adapter.
+std::vector<uint8_t> loaded_indices(const std::string& name) {
+  static testsupport::fake_host host;
+  static bool booted = (platform::boot(host), true);
+  (void)booted;
+  vga::reset();
+  InitPCX();
+  LoadPCX(build_file(name).c_str());
+  std::vector<uint8_t> screen(640 * 480);
+  vga::compose(screen.data());
+  return screen;
+}
+
+TEST(Pictures, IndependentReaderSeesWhatLoadPCXShows) {
+  for (const char* name : kPictures) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t>& pillow = pillow_indices(name);
+    ASSERT_EQ(pillow.size(), 640u * 480u) << "Pillow could not decode it";
+    const std::vector<uint8_t> loaded = loaded_indices(name);
+    EXPECT_TRUE(pillow == loaded);
+    // A picture is more than a blank screen.
+    int colours = 0;
+    for (int c = 0; c < 16; ++c)
+      colours += std::find(loaded.begin(), loaded.end(), c) != loaded.end();
+    EXPECT_GE(colours, 4);
+  }
+}
+
+// Boxes the program clears (or paints) and then writes into, corners included.
+struct box {
+  const char* picture;
+  const char* what;
+  int l, t, r, b;
+};
+
+const box kBlackBoxes[] = {
+    {"menu.pcx", "hover text box", 5, 455, 630, 477},
+    {"mand.pcx", "zoom messages", 150, 45, 430, 55},
+    {"mand.pcx", "left edge", 35, 418, 79, 434},
+    {"mand.pcx", "top edge", 108, 418, 153, 434},
+    {"mand.pcx", "horizontal span", 181, 418, 225, 434},
+    {"mand.pcx", "vertical span", 253, 418, 297, 434},
+    {"mand.pcx", "step (the zoom clears from x 319)", 319, 418, 334, 433},
+    {"mand.pcx", "file number", 519, 294, 563, 310},
+    {"julia.pcx", "zoom messages", 40, 45, 230, 55},
+    {"julia.pcx", "c line entry text, from x 320", 320, 45, 630, 55},
+    {"julia.pcx", "map strip", 335, 370, 600, 390},
+    {"julia.pcx", "left edge", 35, 418, 79, 434},
+    {"julia.pcx", "top edge", 108, 418, 153, 434},
+    {"julia.pcx", "side", 181, 418, 225, 434},
+    {"julia.pcx", "step", 279, 418, 296, 433},
+    {"julia.pcx", "file number", 415, 419, 457, 433},
+    {"verf.pcx", "Mandelbrot file's row", 18, 370, 310, 390},
+    {"verf.pcx", "Julia file's row", 335, 370, 600, 390},
+    {"verf.pcx", "c line, from x 327", 327, 30, 600, 50},
+    {"verf.pcx", "Mandelbrot file number", 65, 421, 110, 437},
+    {"verf.pcx", "Julia file number", 194, 422, 238, 438},
+};
+
+TEST(Pictures, BoxesTheProgramWritesIntoAreBlack) {
+  for (const box& k : kBlackBoxes) {
+    SCOPED_TRACE(std::string(k.picture) + ": " + k.what);
+    const std::vector<uint8_t>& screen = pillow_indices(k.picture);
+    ASSERT_EQ(screen.size(), 640u * 480u);
+    int lit = 0;
+    for (int y = k.t; y <= k.b; ++y)
+      for (int x = k.l; x <= k.r; ++x) lit += screen[y * 640 + x] != 0;
+    EXPECT_EQ(lit, 0);
+  }
+}
+
+// Hot areas a user must find: inside each (border lines excluded, where a click counts)
+// the picture shows a mark, black on a lighter key.
+struct mark {
+  const char* picture;
+  const char* what;
+  const rect& hot;
+};
+
+const mark kMarks[] = {
+    {"menu.pcx", "quit", quit},       {"menu.pcx", "demo", demo},
+    {"mand.pcx", "quit", quit},       {"mand.pcx", "xup", xup},
+    {"mand.pcx", "xdn", xdn},         {"mand.pcx", "yup", yup},
+    {"mand.pcx", "ydn", ydn},         {"mand.pcx", "ddup", ddup},
+    {"mand.pcx", "ddn", ddn},         {"mand.pcx", "supp1", supp1},
+    {"mand.pcx", "sdwn1", sdwn1},     {"mand.pcx", "cup", cup},
+    {"mand.pcx", "cdn", cdn},         {"mand.pcx", "Zoom", Zoom},
+    {"julia.pcx", "quit", quit},      {"julia.pcx", "xup", xup},
+    {"julia.pcx", "xdn", xdn},        {"julia.pcx", "yup", yup},
+    {"julia.pcx", "ydn", ydn},        {"julia.pcx", "ddup", ddup},
+    {"julia.pcx", "ddn", ddn},        {"julia.pcx", "cupp", cupp},
+    {"julia.pcx", "cdnn", cdnn},      {"julia.pcx", "supp", supp},
+    {"julia.pcx", "sdwn", sdwn},      {"julia.pcx", "Zoom", Zoom},
+    {"verf.pcx", "quit", quit},       {"verf.pcx", "uup", uup},
+    {"verf.pcx", "udw", udw},         {"verf.pcx", "d2p", d2p},
+    {"verf.pcx", "ddw", ddw},
+};
+
+TEST(Pictures, EveryKeyShowsItsMarkInsideItsHotArea) {
+  for (const mark& m : kMarks) {
+    SCOPED_TRACE(std::string(m.picture) + ": " + m.what);
+    const std::vector<uint8_t>& screen = pillow_indices(m.picture);
+    ASSERT_EQ(screen.size(), 640u * 480u);
+    int ink = 0, key = 0;
+    for (int y = m.hot.yt + 1; y < m.hot.yb; ++y)
+      for (int x = m.hot.xl + 1; x < m.hot.xr; ++x) (screen[y * 640 + x] == 0 ? ink : key)++;
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(key, ink);
+  }
+}
+
+}  // namespace

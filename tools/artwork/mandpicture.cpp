@@ -1,0 +1,51 @@
+// "mand.pcx": the Mandelbrot screen. The picture window (101, 61)-(400, 360) with the
+// zoom message above it and the band legend beside it; the file number on the right;
+// the view window's fields in the lower panel.
+#include "tools/artwork/chrome.h"
+#include "tools/artwork/pictures.h"
+#include "tools/artwork/style.h"
+
+namespace artwork {
+
+void drawmandscreen() {
+  explorerframe("Explorador de Fractais");
+  embossed(251, 30, "Conjunto de Mandelbrot", blue, white, 2);
+  well(150, 45, 430, 55);  // the zoom selection's messages
+  picturewindow(101, 61);
+
+  centred(51, 64, "Iterações", blue);
+  bandlegend(14, 78, 24);
+
+  // Right column: how to use the screen, and the number of the file to write.
+  fill(444, 22, 444, 400, shadow);
+  fill(445, 22, 445, 400, white);
+  centred(540, 40, "Como usar", blue);
+  paragraph(454, 62, 12, {"Clique na janela para",  "desenhar o conjunto;",
+                        "o botão direito do",     "rato interrompe.",
+                        "",                       "Zoom: marque um canto",
+                        "com o botão esquerdo",   "e o canto oposto com",
+                        "o botão direito.",       "",
+                        "Cada desenho fica no",   "ficheiro de dados",
+                        "abaixo, para o ver de",  "novo mais tarde."});
+  centred(540, 280, "Ficheiro de dados", blue);
+  text(476, 302, "mand.", black);
+  spinfield({519, 294, 563, 310}, supp1, sdwn1);
+
+  zoombutton();
+
+  // The view window, in hundredths, and the step.
+  spinfield({35, 418, 79, 434}, xup, xdn);
+  spinfield({108, 418, 153, 434}, yup, ydn);
+  spinfield({181, 418, 225, 434}, ddup, ddn);
+  well(253, 418, 297, 434);
+  spinfield({319, 418, 334, 433}, cup, cdn);
+  fieldlabel(19, 79, "Esquerda");
+  fieldlabel(92, 153, "Topo");
+  fieldlabel(165, 225, "Largura");
+  fieldlabel(253, 297, "Altura");
+  fieldlabel(306, 334, "Passo");
+  text(356, 424, "Janela em centésimas,", black);
+  text(356, 436, "passo em pixels.", black);
+}
+
+}  // namespace artwork

@@ -1,0 +1,56 @@
+// "menu.pcx": the main menu. The three items in their frames (the menu draws the frames
+// again in colour 14, or 13 under the pointer), the demo button, the credits panel on
+// exp5, the quit corner, and the black text box at the foot for the hover texts.
+#include "tools/artwork/fractal.h"
+#include "tools/artwork/pictures.h"
+#include "tools/artwork/style.h"
+
+namespace artwork {
+
+// An item: its frame in the resting colour, a raised face inside it, the name on two
+// lines.
+static void item(int l, int t, int r, int b, const char* first, const char* second) {
+  fill(l - 2, t - 2, r + 2, b + 2, desk);
+  outline(l, t, r, b, maroon);
+  raised(l + 2, t + 2, r - 2, b - 2);
+  const int cx = (l + r + 1) / 2, cy = (t + b + 1) / 2;
+  centred(cx, cy - 4, first, black);
+  centred(cx, cy + 5, second, black);
+}
+
+void drawmenu() {
+  fill(0, 0, 639, 479, desk);
+  captionbar("Explorador de Fractais");
+
+  raised(20, 22, 620, 96);
+  embossed(320, 48, "Explorador de Fractais", blue, white, 3);
+  centred(320, 80, "Conjuntos de Mandelbrot e de Julia", black);
+
+  // The items. exp3's frame lies one pixel right of and below its hot area.
+  raised(100, 106, 284, 264);
+  centred(192, 118, "Menu principal", blue);
+  item(124, 132, 260, 156, "Conjunto de", "Mandelbrot");
+  item(124, 177, 260, 202, "Fractais", "guardados");
+  item(124, 224, 260, 248, "Conjunto de", "Julia");
+
+  raised(20, 276, 284, 400);
+  paragraph(32, 292, 12, {"Mova o rato sobre uma opção:", "a explicação aparece em baixo.",
+                        "Clique para a escolher.",      "",
+                        "Demo mostra exemplos.",        "O canto X sai do programa."});
+
+  raised(300, 106, 620, 328);
+  window(308, 114, 611, 319);
+  mandelbox(308, 114, 611, 319, {-2.2, -1.03, 3.2});
+
+  // Credits on exp5.
+  raised(exp5.xl, exp5.yt, exp5.xr, exp5.yb);
+  centred(555, 350, "Créditos", blue);
+  centred(555, 368, "Projecto", black);
+  centred(555, 380, "Fractais", black);
+  centred(555, 398, "Lisboa 1994", black);
+
+  button(demo, "Demo");
+  well(5, 455, 630, 477);  // the hover texts
+}
+
+}  // namespace artwork

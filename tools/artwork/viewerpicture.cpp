@@ -1,0 +1,31 @@
+// "verf.pcx": the saved-picture viewer. Two picture windows side by side, the
+// Mandelbrot file's at (10, 63) and the Julia file's at (327, 63), each with the row of
+// its view window below it, the Julia file's constant above the right one, and the two
+// file numbers in the lower panel.
+#include "tools/artwork/chrome.h"
+#include "tools/artwork/pictures.h"
+#include "tools/artwork/style.h"
+
+namespace artwork {
+
+void drawviewer() {
+  explorerframe("Explorador de Fractais  -  Fractais guardados");
+  embossed(160, 38, "Mandelbrot", blue, white, 2);
+  picturewindow(10, 63);
+  well(18, 370, 310, 390);  // the Mandelbrot file's view window
+
+  // The Julia file's constant: "c*100 = " from x 327 and the box (335, 30)-(600, 50).
+  centred(470, 21, "Julia", blue);
+  well(325, 30, 612, 50);
+  picturewindow(327, 63);
+  well(335, 370, 612, 390);  // the Julia file's view window
+
+  text(22, 429, "mand.", black);
+  spinfield({65, 421, 110, 437}, uup, udw);
+  text(142, 430, "julia.", black);
+  spinfield({194, 422, 238, 438}, d2p, ddw);
+  text(276, 424, "Escolha os números e clique numa", black);
+  text(276, 436, "janela para ver o ficheiro.", black);
+}
+
+}  // namespace artwork
