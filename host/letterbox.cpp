@@ -42,9 +42,18 @@ ScreenPoint window_to_screen(const Viewport& v, int wx, int wy) {
   return s;
 }
 
+// The window positions that map to pixel p are those from ceil(p·extent/pixels) up to
+// ceil((p+1)·extent/pixels) − 1; the middle one is taken. In a picture shown smaller than
+// 640 × 480 some pixels have no position of their own and get the nearest one.
+static int to_window(int p, int origin, int extent, int pixels) {
+  auto first = [&](int64_t q) { return (q * extent + pixels - 1) / pixels; };
+  int64_t lo = first(p), hi = std::max(lo, first(p + 1) - 1);
+  return origin + int(std::min<int64_t>((lo + hi) / 2, extent - 1));
+}
+
 void screen_to_window(const Viewport& v, int sx, int sy, int* wx, int* wy) {
-  *wx = v.x + int((int64_t(sx) * 2 + 1) * v.w / (2 * kScreenWidth));
-  *wy = v.y + int((int64_t(sy) * 2 + 1) * v.h / (2 * kScreenHeight));
+  *wx = to_window(sx, v.x, v.w, kScreenWidth);
+  *wy = to_window(sy, v.y, v.h, kScreenHeight);
 }
 
 }  // namespace host

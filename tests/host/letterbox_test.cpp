@@ -1,0 +1,69 @@
+#include "host/letterbox.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+
+namespace {
+
+TEST(Letterbox, IntegerScaleThatFitsTheDesktop) {
+  struct Case {
+    int w, h, scale;
+  };
+  for (Case c : {Case{1280, 960, 2}, Case{1920, 1080, 2}, Case{1279, 960, 1}, Case{1280, 959, 1},
+                 Case{2560, 1440, 3}, Case{3840, 2160, 4}, Case{600, 400, 1}, Case{0, 0, 1}})
+    EXPECT_EQ(host::integer_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(Letterbox, KeepsFourToThreeCentred) {
+  struct Case {
+    int w, h;
+    host::Viewport v;
+  };
+  for (Case c : {Case{1280, 960, {0, 0, 1280, 960}}, Case{1920, 1080, {240, 0, 1440, 1080}},
+                 Case{800, 1000, {0, 200, 800, 600}}, Case{641, 480, {0, 0, 640, 480}},
+                 Case{1, 1, {0, 0, 1, 1}}}) {
+    host::Viewport v = host::letterbox(c.w, c.h);
+    EXPECT_EQ(v.x, c.v.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.v.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.w, c.v.w) << c.w << "x" << c.h;
+    EXPECT_EQ(v.h, c.v.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(Letterbox, WindowPositionsClampToThePictureEdge) {
+  host::Viewport v{240, 0, 1440, 1080};  // 2.25× in a 1920 × 1080 window
+  struct Case {
+    int wx, wy, sx, sy;
+    bool inside;
+  };
+  for (Case c : {Case{240, 0, 0, 0, true}, Case{960, 540, 320, 240, true},
+                 Case{1679, 1079, 639, 479, true}, Case{239, 500, 0, 222, false},
+                 Case{1680, 0, 639, 0, false}, Case{-5, -5, 0, 0, false},
+                 Case{1900, 2000, 639, 479, false}}) {
+    host::ScreenPoint s = host::window_to_screen(v, c.wx, c.wy);
+    EXPECT_EQ(s.x, c.sx) << c.wx << "," << c.wy;
+    EXPECT_EQ(s.y, c.sy) << c.wx << "," << c.wy;
+    EXPECT_EQ(s.inside, c.inside) << c.wx << "," << c.wy;
+  }
+}
+
+// A warp lands where the motion it causes maps back to the same pixel, at every scale.
+TEST(Letterbox, WarpTargetMapsBackToItsPixel) {
+  for (host::Viewport v : {host::letterbox(640, 480), host::letterbox(1280, 960),
+                           host::letterbox(1000, 700), host::letterbox(333, 250)}) {
+    for (int sx = 0; sx < host::kScreenWidth; ++sx) {
+      int sy = sx * host::kScreenHeight / host::kScreenWidth;
+      int wx = 0, wy = 0;
+      host::screen_to_window(v, sx, sy, &wx, &wy);
+      host::ScreenPoint s = host::window_to_screen(v, wx, wy);
+      if (v.w >= host::kScreenWidth) {
+        ASSERT_EQ(s.x, sx) << "viewport width " << v.w;
+        ASSERT_EQ(s.y, sy) << "viewport width " << v.w;
+      }
+      ASSERT_TRUE(s.inside);
+    }
+  }
+}
+
+}  // namespace
