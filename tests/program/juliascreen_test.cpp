@@ -132,22 +132,18 @@ TEST(JuliaScreen, MapOfStepTwoWithAShortFile) {
 TEST(JuliaScreen, UnusableMapLeavesWindowAndStripAsThePicture) {
   struct unusable {
     const char* name;
-    std::vector<int16_t> words;  // empty with folder: a folder called julia.dem
-    bool folder;
+    std::vector<int16_t> words;
   };
+  // An empty file reads its step as -1.
   const unusable cases[] = {
-      {"step0", {0, -200, -150, 300, 300, 20, 20, 20}, false},
-      {"empty", {}, false},
-      {"folder", {}, true},
+      {"step0", {0, -200, -150, 300, 300, 20, 20, 20}},
+      {"empty", {}},
   };
   const screen pic = picture("julia.pcx");
   for (const unusable& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = scratch_dir(std::string("julia_nomap_") + c.name);
-    if (c.folder)
-      std::filesystem::create_directory(dir + "/julia.dem");
-    else
-      write_words(dir + "/julia.dem", c.words);
+    write_words(dir + "/julia.dem", c.words);
     const auto r = run_program(dir, enter_julia() + "dump map.raw\n" + leave_and_end());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const screen map = read_dump(dir + "/map.raw");

@@ -29,16 +29,17 @@ cellmask cell(const screen& s, int x, int y) {
   return m;
 }
 
-// Draws `bytes` (code page text) on a cleared screen of the program's own graphics
-// library, with the screens' text settings, and gives back that screen.
-screen drawn(const std::string& bytes) {
+// Draws `bytes` (code page text) at (100, 100 + 10 * line) for each of its lines on a
+// cleared screen of the program's own graphics library, with the screens' text
+// settings, and gives back that screen.
+screen drawn(const std::vector<std::string>& lines) {
   static testsupport::fake_host host;
   platform::boot(host);
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   settextjustify(LEFT_TEXT, CENTER_TEXT);
   setcolor(13);
-  outtextxy(100, 100, bytes.c_str());
+  for (size_t l = 0; l < lines.size(); ++l) outtextxy(100, 100 + 10 * int(l), lines[l].c_str());
   screen s(host::kScreenPixels);
   vga::compose(s.data());
   return s;
@@ -47,11 +48,12 @@ screen drawn(const std::string& bytes) {
 // The cells of the code page characters 32 to 127.
 const std::array<cellmask, 96>& font() {
   static const std::array<cellmask, 96> glyphs = [] {
-    std::string all;
-    for (int c = 32; c < 128; ++c) all.push_back(char(c));
-    const screen s = drawn(all);
+    // Six lines of sixteen characters, so that every one fits on the screen.
+    std::vector<std::string> lines(6);
+    for (int c = 32; c < 128; ++c) lines[size_t(c - 32) / 16].push_back(char(c));
+    const screen s = drawn(lines);
     std::array<cellmask, 96> g{};
-    for (int i = 0; i < 96; ++i) g[size_t(i)] = cell(s, 100 + 8 * i, 100);
+    for (int i = 0; i < 96; ++i) g[size_t(i)] = cell(s, 100 + 8 * (i % 16), 100 + 10 * (i / 16));
     return g;
   }();
   return glyphs;
@@ -88,7 +90,7 @@ std::string text_at(const screen& s, int x, int y, int n) {
 
 bool shows(const screen& s, int x, int y, std::string_view utf8) {
   const std::string bytes = cp860(utf8);
-  const screen expected = drawn(bytes);
+  const screen expected = drawn({bytes});
   for (size_t i = 0; i < bytes.size(); ++i) {
     const cellmask want = cell(expected, 100 + 8 * int(i), 100);
     const cellmask got = cell(s, x + 8 * int(i), y);
