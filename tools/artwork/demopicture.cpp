@@ -1,22 +1,31 @@
 // "vorndemo.pcx": the demonstration sheet. Four Julia sets and a detail of the
-// Mandelbrot set, each with its caption. The menu's hot areas stay active over it, so
-// the three item frames are part of the sheet too.
+// Mandelbrot set (a small copy of it on the real axis), each with its caption. The menu's hot areas stay active over it and
+// the menu draws its item frames on it, so the sheet carries the same items in the
+// same frames.
 #include "tools/artwork/fractal.h"
+#include "tools/artwork/menuitems.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
 namespace artwork {
 
-// A framed picture with its caption below.
-static void framed(int l, int t, int side, const char* caption) {
-  raised(l - 6, t - 6, l + side + 5, t + side + 19);
-  window(l, t, l + side - 1, t + side - 1);
-  centred(l + side / 2, t + side + 9, caption, black);
+// A picture window with its caption below, on a panel of its own.
+static void framed(int l, int t, int r, int b, const char* caption) {
+  raised(l - 6, t - 6, r + 6, b + 20);
+  window(l, t, r, b);
+  centred((l + r + 1) / 2, b + 10, caption, black);
 }
 
 void drawdemo() {
   fill(0, 0, 639, 479, desk);
   captionbar("Explorador de Fractais  -  Demonstração");
+
+  raised(8, 20, 284, 262);
+  embossed(146, 38, "Demonstração", blue, white, 2);
+  paragraph(20, 62, 12, {"Exemplos desenhados pelo", "programa, com as cores",
+                         "dos seus desenhos."});
+  centred(192, 118, "Opções do menu:", black);
+  menuitems(false);
 
   struct julia_example {
     double re, im;
@@ -24,34 +33,21 @@ void drawdemo() {
   };
   const julia_example examples[] = {
       {-0.75, 0.10, "c = -0,75 + 0,10i"},
-      {-0.12, 0.74, "c = -0,12 + 0,74i"},
+      {-0.12, 0.75, "c = -0,12 + 0,75i"},
       {0.28, 0.01, "c = 0,28 + 0,01i"},
       {-1.25, 0.00, "c = -1,25"},
   };
   for (int n = 0; n < 4; ++n) {
     const int l = 300 + (n % 2) * 170, t = 30 + (n / 2) * 200;
-    framed(l, t, 156, examples[n].caption);
+    framed(l, t, l + 155, t + 155, examples[n].caption);
     juliabox(l, t, l + 155, t + 155, {-1.7, -1.7, 3.4}, examples[n].re, examples[n].im);
   }
 
-  framed(40, 270, 156, "Vale dos cavalos-marinhos");
-  mandelbox(40, 270, 195, 425, {-0.80, -0.20, 0.12});
+  // A small copy of the whole set on the real axis, near -1.75.
+  framed(20, 282, 275, 423, "Miniatura perto de -1,75");
+  mandelbox(20, 282, 275, 423, {-1.7949, -0.0222, 0.08});
 
-  raised(110, 24, 274, 256);
-  centred(192, 40, "Demonstração", blue, 1);
-  centred(192, 118, "Opções do menu:", black);
-  const struct {
-    int l, t, r, b;
-    const char *first, *second;
-  } items[] = {{124, 132, 260, 156, "Conjunto de", "Mandelbrot"},
-               {124, 177, 260, 202, "Fractais", "guardados"},
-               {124, 224, 260, 248, "Conjunto de", "Julia"}};
-  for (const auto& it : items) {
-    outline(it.l, it.t, it.r, it.b, maroon);
-    centred(192, it.t + 8, it.first, black);
-    centred(192, it.t + 17, it.second, black);
-  }
-  well(5, 455, 630, 477);
+  well(5, 455, 630, 477);  // the menu's hover texts
 }
 
 }  // namespace artwork

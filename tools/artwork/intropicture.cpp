@@ -12,7 +12,8 @@ void drawintro() {
   fill(0, 420, 639, 479, blue);
   fill(0, 59, 639, 59, white);
   fill(0, 420, 639, 420, white);
-  embossed(320, 30, "Explorador de Fractais", gold, black, 3);
+  embossed(320, 24, "Explorador de Fractais", gold, black, 3);
+  centred(320, 48, "Conjuntos de Mandelbrot e de Julia", white);
   centred(320, 440, "Projecto Fractais", white, 2);
   centred(320, 464, "Lisboa 1994", gold);
 }

@@ -42,8 +42,8 @@ void drawmandscreen() {
   fieldlabel(19, 79, "Esquerda");
   fieldlabel(92, 153, "Topo");
   fieldlabel(165, 225, "Largura");
-  fieldlabel(253, 297, "Altura");
-  fieldlabel(306, 334, "Passo");
+  fieldlabel(247, 297, "Altura");
+  fieldlabel(306, 344, "Passo");
   text(356, 424, "Janela em centésimas,", black);
   text(356, 436, "passo em pixels.", black);
 }

@@ -2,21 +2,11 @@
 // again in colour 14, or 13 under the pointer), the demo button, the credits panel on
 // exp5, the quit corner, and the black text box at the foot for the hover texts.
 #include "tools/artwork/fractal.h"
+#include "tools/artwork/menuitems.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
 namespace artwork {
-
-// An item: its frame in the resting colour, a raised face inside it, the name on two
-// lines.
-static void item(int l, int t, int r, int b, const char* first, const char* second) {
-  fill(l - 2, t - 2, r + 2, b + 2, desk);
-  outline(l, t, r, b, maroon);
-  raised(l + 2, t + 2, r - 2, b - 2);
-  const int cx = (l + r + 1) / 2, cy = (t + b + 1) / 2;
-  centred(cx, cy - 4, first, black);
-  centred(cx, cy + 5, second, black);
-}
 
 void drawmenu() {
   fill(0, 0, 639, 479, desk);
@@ -27,11 +17,9 @@ void drawmenu() {
   centred(320, 80, "Conjuntos de Mandelbrot e de Julia", black);
 
   // The items. exp3's frame lies one pixel right of and below its hot area.
-  raised(100, 106, 284, 264);
-  centred(192, 118, "Menu principal", blue);
-  item(124, 132, 260, 156, "Conjunto de", "Mandelbrot");
-  item(124, 177, 260, 202, "Fractais", "guardados");
-  item(124, 224, 260, 248, "Conjunto de", "Julia");
+  raised(84, 106, 284, 264);
+  centred(184, 118, "Menu principal", blue);
+  menuitems(true);
 
   raised(20, 276, 284, 400);
   paragraph(32, 292, 12, {"Mova o rato sobre uma opção:", "a explicação aparece em baixo.",

@@ -114,7 +114,7 @@ void centred(int cx, int y, std::string_view s, int c, int size) {
 }
 
 void embossed(int cx, int y, std::string_view s, int c, int shade, int size) {
-  centred(cx + size, y + size, s, shade, size);
+  centred(cx + 1, y + 1, s, shade, size);
   centred(cx, y, s, c, size);
 }
 

@@ -64,7 +64,7 @@ void captionbar(std::string_view title);
 // Texts are UTF-8; they go through code page 860. y is the vertical middle of the text.
 void text(int x, int y, std::string_view s, int c, int size = 1);
 void centred(int cx, int y, std::string_view s, int c, int size = 1);
-// Text with a one-pixel (times size) drop shadow to the lower right.
+// Text with a one-pixel shadow to the lower right.
 void embossed(int cx, int y, std::string_view s, int c, int shade, int size);
 int width(std::string_view s, int size = 1);
 // Lines of black text from (x, y) down, `pitch` pixels apart.

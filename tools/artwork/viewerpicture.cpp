@@ -9,13 +9,14 @@
 namespace artwork {
 
 void drawviewer() {
-  explorerframe("Explorador de Fractais  -  Fractais guardados");
-  embossed(160, 38, "Mandelbrot", blue, white, 2);
+  explorerframe("Explorador de Fractais");
+  embossed(160, 30, "Fractais guardados", blue, white, 2);
+  centred(160, 51, "Mandelbrot: ficheiros mand.", black);
   picturewindow(10, 63);
   well(18, 370, 310, 390);  // the Mandelbrot file's view window
 
   // The Julia file's constant: "c*100 = " from x 327 and the box (335, 30)-(600, 50).
-  centred(470, 21, "Julia", blue);
+  centred(470, 22, "Julia: ficheiros julia.", black);
   well(325, 30, 612, 50);
   picturewindow(327, 63);
   well(335, 370, 612, 390);  // the Julia file's view window
