@@ -41,7 +41,7 @@ int64_t baremandel() {
   int64_t sum = 0;
   for (int16_t i = 0; i < 300; ++i)
     for (int16_t j = 0; j < 300; ++j)
-      sum += exact::escape(0, 0, exact::coordinate(i, q, xx1), exact::coordinate(j, q, xx2));
+      sum += mandelcount(exact::coordinate(i, q, xx1), exact::coordinate(j, q, xx2));
   return sum;
 }
 
@@ -52,8 +52,8 @@ int64_t barejulia() {
   int64_t sum = 0;
   for (int16_t i = 0; i < 300; ++i)
     for (int16_t j = 0; j < 300; ++j)
-      sum += exact::escape(exact::coordinate(i, q, xx1), exact::coordinate(j, qk, xx2),
-                           kConstant.cv2, kConstant.cv1);
+      sum += juliacount(exact::coordinate(i, q, xx1), exact::coordinate(j, qk, xx2),
+                        kConstant.cv2, kConstant.cv1);
   return sum;
 }
 

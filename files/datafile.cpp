@@ -20,7 +20,12 @@ int16_t pointsperaxis(int16_t rr) {
   return static_cast<int16_t>((kWindowSide - 1) / rr + 1);
 }
 
-FILE* openforwrite(const char* name) { return std::fopen(name, "w+b"); }
+// A rendering writes one word per point: a larger buffer keeps that to a few writes.
+FILE* openforwrite(const char* name) {
+  FILE* f = std::fopen(name, "w+b");
+  if (f != nullptr) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+  return f;
+}
 
 FILE* openforread(const char* name) { return std::fopen(name, "r+b"); }
 

@@ -35,16 +35,8 @@ inline float coordinate(int16_t o, ext q, float edge) {
 }
 
 // Iterations of z -> z^2 + c from z = (x, y) until |z|^2 reaches 4 or the 101st
-// iteration is done: 1 to 101.
-inline int16_t escape(float x, float y, float cr, float ci) {
-  int16_t n = 0;
-  do {
-    float xx = static_cast<float>((static_cast<ext>(x) * x - static_cast<ext>(y) * y) + cr);
-    y = static_cast<float>((static_cast<ext>(2) * x) * y + ci);
-    x = xx;
-    ++n;
-  } while (n <= 100 && static_cast<ext>(x) * x + static_cast<ext>(y) * y < 4);
-  return n;
-}
+// iteration is done: 1 to 101. Compiled once (render/exact.cpp), so the renderers and
+// any measurement of the bare arithmetic run the same machine code.
+int16_t escape(float x, float y, float cr, float ci);
 
 }  // namespace exact
