@@ -2,6 +2,7 @@
 // tests that open the explorer screens, show the demo picture or end the loop.
 #include "shell/menu.h"
 
+#include <optional>
 #include <string>
 
 #include "devices/cp860.h"
@@ -55,37 +56,66 @@ void makemenu(shared& s) {
   s.menu = 1;
 }
 
-// One hover poll: frame and text of the first area under the pointer, or all frames at
-// rest and the foot box cleared. Drawing the same thing again on the next poll leaves
-// display memory as it was, so an idle menu changes nothing.
-void hover() {
+// What a hover poll shows: one of the five areas, or the frames at rest.
+enum class hovered { mand, viewer, quit, julia, credits, none };
+
+// The first hover area under the pointer, in the menu's order.
+hovered underpointer() {
+  if (pointinrect(&mp, &exp1)) return hovered::mand;
+  if (pointinrect(&mp, &exp2)) return hovered::viewer;
+  if (pointinrect(&mp, &quit)) return hovered::quit;
+  if (pointinrect(&mp, &exp3)) return hovered::julia;
+  if (pointinrect(&mp, &exp5)) return hovered::credits;
+  return hovered::none;
+}
+
+void drawhover(hovered h) {
   const foottexts& t = texts();
+  switch (h) {
+    case hovered::mand:
+      frame(kFrameMand);
+      footline(kLine1Y, t.mand);
+      break;
+    case hovered::viewer:
+      frame(kFrameViewer);
+      footline(kLine1Y, t.viewer1);
+      footline(kLine2Y, t.viewer2);
+      break;
+    case hovered::quit:
+      footline(kLine1Y, t.farewell);
+      break;
+    case hovered::julia:
+      frame(kFrameJulia);
+      footline(kLine1Y, t.julia);
+      break;
+    case hovered::credits:
+      footline(kLine1Y, t.credits1);
+      footline(kLine2Y, t.credits2);
+      break;
+    case hovered::none:
+      setcolor(14);
+      frame(kFrameMand);
+      frame(kFrameViewer);
+      frame(kFrameJulia);
+      setfillstyle(SOLID_FILL, 0);
+      bar(kFootBox.xl, kFootBox.yt, kFootBox.xr, kFootBox.yb);
+      setcolor(13);
+      break;
+  }
+}
+
+// One hover poll: frame and text of the first area under the pointer, or all frames at
+// rest and the foot box cleared. Nothing but the hover draws while the loop polls, so
+// drawing what the previous poll drew would give the same pixels again: the drawing is
+// made only when the area changes (`shown` is what the screen holds, empty at first),
+// which keeps an idle menu cheap.
+void hover(std::optional<hovered>& shown) {
   getmousestatus(&mp.x, &mp.y, &b);
   setcolor(13);
-  if (pointinrect(&mp, &exp1)) {
-    frame(kFrameMand);
-    footline(kLine1Y, t.mand);
-  } else if (pointinrect(&mp, &exp2)) {
-    frame(kFrameViewer);
-    footline(kLine1Y, t.viewer1);
-    footline(kLine2Y, t.viewer2);
-  } else if (pointinrect(&mp, &quit)) {
-    footline(kLine1Y, t.farewell);
-  } else if (pointinrect(&mp, &exp3)) {
-    frame(kFrameJulia);
-    footline(kLine1Y, t.julia);
-  } else if (pointinrect(&mp, &exp5)) {
-    footline(kLine1Y, t.credits1);
-    footline(kLine2Y, t.credits2);
-  } else {
-    setcolor(14);
-    frame(kFrameMand);
-    frame(kFrameViewer);
-    frame(kFrameJulia);
-    setfillstyle(SOLID_FILL, 0);
-    bar(kFootBox.xl, kFootBox.yt, kFootBox.xr, kFootBox.yb);
-    setcolor(13);
-  }
+  const hovered h = underpointer();
+  if (shown == h) return;
+  drawhover(h);
+  shown = h;
 }
 
 }  // namespace
@@ -104,11 +134,12 @@ void menuloop(shared& s) {
     back_from_screen = false;
     done1 = 0;
 
+    std::optional<hovered> shown;
     for (;;) {
       const bool down = testleftpressed() != 0;
       if (down && !wait_for_up) break;
       if (!down) wait_for_up = false;
-      hover();
+      hover(shown);
     }
     getmousestatus(&mp.x, &mp.y, &b);
 
