@@ -3,15 +3,11 @@
 // not fall through from a screen into the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "devices/cp860.h"
-#include "files/pcx.h"
-#include "host/host.h"
-#include "platform/dos.h"
-#include "platform/vga.h"
-#include "tests/support/fake_host.h"
+#include "tests/program/screen_checks.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -20,7 +16,9 @@ using testsupport::read_dump;
 using testsupport::run_program;
 using testsupport::scratch_dir;
 
-using screen = std::vector<uint8_t>;
+using screenchecks::at;
+using screenchecks::picture;
+using screenchecks::screen;
 
 struct box {
   int xl, yt, xr, yb;
@@ -35,8 +33,6 @@ constexpr int kLine1Y = 459, kLine2Y = 470;
 
 // Reaching the menu: the intro lasts 2000 ms.
 const std::string kAtMenu = "wait 2100\n";
-
-uint8_t at(const screen& s, int x, int y) { return s[size_t(y) * 640 + size_t(x)]; }
 
 // Whether every pixel of the frame's border has colour c.
 bool frame_is(const screen& s, const box& f, uint8_t c) {
@@ -71,23 +67,13 @@ bool foot_black(const screen& s) {
   return true;
 }
 
-// A line of n characters starting at x 10 ends in the cell of its last character.
+// The foot line centred on y shows the text, and nothing past its last character.
 void expect_line(const screen& s, int y, const char* utf8) {
+  EXPECT_TRUE(screenchecks::shows(s, 10, y, utf8)) << utf8;
   const int n = int(cp860(utf8).size());
   const int end = line_end(s, y);
   EXPECT_GE(end, 10 + 8 * (n - 1)) << utf8;
   EXPECT_LT(end, 10 + 8 * n) << utf8;
-}
-
-// A picture as the program's picture loader puts it on the screen.
-screen picture(const char* name) {
-  static testsupport::fake_host host;
-  platform::boot(host);
-  InitPCX();
-  LoadPCX(testsupport::build_file(name).c_str());
-  screen s(host::kScreenPixels);
-  vga::compose(s.data());
-  return s;
 }
 
 bool in_box(const box& b, int x, int y) { return x >= b.xl && x <= b.xr && y >= b.yt && y <= b.yb; }
