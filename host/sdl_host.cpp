@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,10 @@ constexpr microseconds kPumpEvery{2000};
 constexpr microseconds kPresentEvery{16000};
 constexpr int kIdleWaitMs = 50;
 constexpr int kAudioRateHz = 48000;
+// The program reads the buttons as a level when it polls. A click shorter than this (a
+// touchpad tap, a synthetic click) would be over before a poll could see it, so its
+// release is held back until the button has been down this long.
+constexpr milliseconds kShortestClick{40};
 
 [[noreturn]] void no_display(const std::string& reason) {
   std::fprintf(stderr, "fractais: não foi possível abrir o ecrã: %s\n", reason.c_str());
@@ -71,7 +76,11 @@ class SdlHost final : public Host {
   void handle(const SDL_Event& e);
   void pointer_at(int wx, int wy);
   void button(uint8_t sdl_button, bool down);
-  void release_buttons() { pointer_.buttons = 0; }
+  void release_buttons() {
+    pointer_.buttons = 0;
+    release_due_[0] = release_due_[1] = Clock::time_point{};
+  }
+  void release_held_clicks(Clock::time_point now);
   void toggle_fullscreen();
   void layout();
   void present();
@@ -98,13 +107,15 @@ class SdlHost final : public Host {
   bool fullscreen_ = false;
   bool cursor_shown_ = true;
   bool force_present_ = true;
-  bool traced_start_ = false;
+  bool first_frame_shown_ = false;
   bool trace_start_ = false;
 
   std::vector<uint8_t> indices_ = std::vector<uint8_t>(kScreenPixels);
   Clock::time_point start_ = Clock::now();
   Clock::time_point last_pump_{};
   Clock::time_point last_present_{};
+  Clock::time_point pressed_at_[2]{};
+  Clock::time_point release_due_[2]{};  // a release held back; zero: none
   uint64_t presented_activity_ = ~uint64_t(0);
   uint64_t activity_at_check_ = ~uint64_t(0);
   uint32_t countdown_ = kPollsPerCheck;
@@ -114,7 +125,6 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(options) {
   const char* trace = std::getenv("FRACTAIS_TRACE_START");
   trace_start_ = trace && *trace && std::strcmp(trace, "0") != 0;
   open_window();
-  open_audio();
 }
 
 void SdlHost::open_window() {
@@ -194,6 +204,7 @@ void SdlHost::shutdown(int) {
 void SdlHost::check() {
   Clock::time_point now = Clock::now();
   if (now - last_pump_ >= kPumpEvery) pump_events();
+  release_held_clicks(now);
   if (!source_) return;
   uint64_t activity = source_->activity();
   bool idle = activity == activity_at_check_;
@@ -201,8 +212,13 @@ void SdlHost::check() {
   if (idle) {
     // Nothing drawn since the last check: show what is pending and sleep until input.
     present_if_changed();
+    int wait_ms = kIdleWaitMs;
+    for (Clock::time_point due : release_due_)
+      if (due != Clock::time_point{})
+        wait_ms = std::clamp(int(std::chrono::duration_cast<milliseconds>(due - now).count()) + 1,
+                             1, wait_ms);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+    if (SDL_WaitEventTimeout(&e, wait_ms)) {
       handle(e);
       pump_events();
     }
@@ -227,6 +243,7 @@ void SdlHost::sleep_ms(uint32_t ms) {
     if (SDL_WaitEventTimeout(&e, int(left.count()))) handle(e);
   }
   pump_events();
+  release_held_clicks(Clock::now());
   present_if_changed();
 }
 
@@ -299,15 +316,29 @@ void SdlHost::button(uint8_t sdl_button, bool down) {
   int b = sdl_button == SDL_BUTTON_LEFT ? 0 : sdl_button == SDL_BUTTON_RIGHT ? 1 : -1;
   if (b < 0) return;
   uint16_t bit = uint16_t(1u << b);
+  Clock::time_point now = Clock::now();
   if (!down) {
-    pointer_.buttons &= uint16_t(~bit);
+    if (now - pressed_at_[b] < kShortestClick)
+      release_due_[b] = pressed_at_[b] + kShortestClick;
+    else
+      pointer_.buttons &= uint16_t(~bit);
     return;
   }
+  release_due_[b] = Clock::time_point{};
   if (pointer_.buttons & bit) return;
+  pressed_at_[b] = now;
   pointer_.buttons |= bit;
   ++pointer_.presses[b];
   pointer_.press_x[b] = pointer_.x;
   pointer_.press_y[b] = pointer_.y;
+}
+
+void SdlHost::release_held_clicks(Clock::time_point now) {
+  for (int b = 0; b < 2; ++b) {
+    if (release_due_[b] == Clock::time_point{} || now < release_due_[b]) continue;
+    release_due_[b] = Clock::time_point{};
+    pointer_.buttons &= uint16_t(~(1u << b));
+  }
 }
 
 void SdlHost::warp_pointer(int x, int y) {
@@ -359,10 +390,15 @@ void SdlHost::present() {
   SDL_Rect dst{output_view_.x, output_view_.y, output_view_.w, output_view_.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  if (trace_start_ && !traced_start_) {
-    traced_start_ = true;
-    auto us = std::chrono::duration_cast<microseconds>(Clock::now() - process_start).count();
-    std::fprintf(stderr, "fractais: first frame presented %.1f ms after start\n", us / 1000.0);
+  if (!first_frame_shown_) {
+    first_frame_shown_ = true;
+    if (trace_start_) {
+      auto us = std::chrono::duration_cast<microseconds>(Clock::now() - process_start).count();
+      std::fprintf(stderr, "fractais: first frame presented %.1f ms after start\n", us / 1000.0);
+    }
+    // The speaker is opened once the first picture is up, so that it does not hold up the
+    // start; tones asked for before then are taken up when it starts playing.
+    open_audio();
   }
 }
 
