@@ -149,4 +149,18 @@ TEST(Pictures, EveryKeyShowsItsMarkInsideItsHotArea) {
   }
 }
 
+// The map of the Julia screen: a Mandelbrot file of the start window at step 1, whose
+// column i, row j is the point (i - 200) / 100 + (j - 150) / 100 i.
+TEST(SuppliedMap, IsTheMandelbrotStartWindowAtStepOne) {
+  const std::vector<int16_t> w = testsupport::read_words(build_file("julia.dem"));
+  ASSERT_EQ(w.size(), 5u + 300u * 300u);
+  EXPECT_EQ(std::vector<int16_t>(w.begin(), w.begin() + 5),
+            (std::vector<int16_t>{1, -200, -150, 300, 300}));
+  auto count = [&](int i, int j) { return w[5 + i * 300 + j]; };
+  EXPECT_EQ(count(200, 150), 101);  // c = 0, inside
+  EXPECT_EQ(count(0, 0), 1);        // c = -2 - 1.5i, |c| > 2
+  EXPECT_EQ(count(100, 150), 101);  // c = -1, the period-2 bulb
+  EXPECT_EQ(count(299, 150), 3);    // c = 0.99: 0.99, 1.97, 4.87
+}
+
 }  // namespace

@@ -1,21 +1,26 @@
-// "intro.pcx": the title screen shown for two seconds at start-up.
+// "intro.pcx": the title screen shown for two seconds at start-up. The whole
+// Mandelbrot set in the colour bands between two black banners.
 #include "tools/artwork/fractal.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
 namespace artwork {
 
+// Rules of gold and dark red along a banner's edge at y.
+static void rules(int y, int towards) {
+  fill(0, y, 639, y, gold);
+  fill(0, y + 2 * towards, 639, y + 2 * towards, maroon);
+}
+
 void drawintro() {
   fill(0, 0, 639, 479, black);
-  mandelbox(0, 60, 639, 419, {-2.45, -1.26, 4.0});
-  fill(0, 0, 639, 59, blue);
-  fill(0, 420, 639, 479, blue);
-  fill(0, 59, 639, 59, white);
-  fill(0, 420, 639, 420, white);
-  embossed(320, 24, "Explorador de Fractais", gold, black, 3);
-  centred(320, 48, "Conjuntos de Mandelbrot e de Julia", white);
-  centred(320, 440, "Projecto Fractais", white, 2);
-  centred(320, 464, "Lisboa 1994", gold);
+  mandelbox(0, 64, 639, 415, {-2.95, -1.2375, 4.4});
+  rules(63, -1);
+  rules(416, 1);
+  embossed(320, 26, "Explorador de Fractais", gold, maroon, 3);
+  centred(320, 50, "Conjuntos de Mandelbrot e de Julia", white);
+  embossed(320, 440, "Projecto Fractais", white, shadow, 2);
+  centred(320, 463, "Lisboa  1994", gold);
 }
 
 }  // namespace artwork
