@@ -11,9 +11,7 @@
 #include "devices/font8x8.h"
 #include "devices/graphics.h"
 #include "host/screen_files.h"
-#include "platform/dos.h"
-#include "platform/vga.h"
-#include "tests/support/fake_host.h"
+#include "tests/devices/graphics_screen.h"
 
 namespace {
 
@@ -21,19 +19,13 @@ constexpr int kPitch = 30;  // sheet cell: 24 pixels of glyph and a gap of 6
 constexpr int kSize = 3;
 constexpr int kInk = 15, kPaper = 8;
 
-class FontSheet : public ::testing::Test {
+class FontSheet : public GraphicsScreen {
  protected:
-  void SetUp() override {
-    platform::boot(h);
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-  }
   void save(const char* name) {
     std::string error;
     const std::string path = std::string(FRACTAIS_BUILD_DIR) + "/" + name;
     ASSERT_TRUE(host::save_shot(*h.source(), path, &error)) << error;
   }
-  testsupport::fake_host h;
 };
 
 bool lit(unsigned char code, int row, int col) {

@@ -7,21 +7,15 @@
 
 #include "devices/font8x8.h"
 #include "devices/graphics.h"
-#include "platform/dos.h"
 #include "platform/vga.h"
-#include "tests/support/fake_host.h"
+#include "tests/devices/graphics_screen.h"
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-class Graphics : public ::testing::Test {
+class Graphics : public GraphicsScreen {
  protected:
-  void SetUp() override {
-    platform::boot(h);
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-  }
   void fill_screen(int colour) {
     for (int y = 0; y < kHeight; ++y) vga::fill_span(0, kWidth - 1, y, uint8_t(colour));
   }
@@ -30,7 +24,6 @@ class Graphics : public ::testing::Test {
     vga::palette_rgb(rgb);
     return rgb[i];
   }
-  testsupport::fake_host h;
 };
 
 void expect_rgb(host::Rgb got, int r, int g, int b, const char* what) {
