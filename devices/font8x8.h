@@ -2,8 +2,9 @@
 // bytes (devices/cp860.h), eight rows from the top, the leftmost pixel in the high bit.
 //
 // Capitals and digits stand on rows 0..6 with the baseline on row 6; small letters are
-// five rows high (rows 2..6); descenders use row 7. Accents sit on rows 0..1 over small
-// letters and on row 0 over capitals, which give up one row for them.
+// five rows high (rows 2..6); descenders and the cedilla use row 7. Accents take rows
+// 0..1: under them a small letter keeps row 2 free and is four rows high (a diaeresis
+// needs only row 0, so ü keeps its full height), and a capital is five rows high.
 #pragma once
 
 #include <cstdint>
