@@ -39,14 +39,15 @@ constexpr int kAudioRateHz = 48000;
 // release is held back until the button has been down this long.
 constexpr milliseconds kShortestClick{40};
 
-[[noreturn]] void no_display(const std::string& reason) {
+void say_no_display(const std::string& reason) {
   std::fprintf(stderr, "fractais: não foi possível abrir o ecrã: %s\n", reason.c_str());
-  std::exit(kExitNoDisplay);
 }
 
 class SdlHost final : public Host {
  public:
   explicit SdlHost(SdlHostOptions options);
+  // Empty when the window is open; otherwise why it could not be.
+  const std::string& failure() const { return failure_; }
   ~SdlHost() override { close_devices(); }
 
   void attach(FrameSource* source) override { source_ = source; }
@@ -68,7 +69,7 @@ class SdlHost final : public Host {
   void shutdown(int code) override;
 
  private:
-  void open_window();
+  bool open_window();
   void open_audio();
   void close_devices();
   void check();
@@ -91,6 +92,7 @@ class SdlHost final : public Host {
   static void audio_callback(void* self, Uint8* stream, int bytes);
 
   SdlHostOptions options_;
+  std::string failure_;
   FrameSource* source_ = nullptr;
   void (*close_handler_)() = nullptr;
   Pointer pointer_;
@@ -124,16 +126,18 @@ class SdlHost final : public Host {
 SdlHost::SdlHost(SdlHostOptions options) : options_(options) {
   const char* trace = std::getenv("FRACTAIS_TRACE_START");
   trace_start_ = trace && *trace && std::strcmp(trace, "0") != 0;
-  open_window();
+  if (!open_window() && failure_.empty()) failure_ = SDL_GetError();
 }
 
-void SdlHost::open_window() {
+bool SdlHost::open_window() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!options_.allow_offscreen && driver &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-    no_display(std::string("só há o controlador de vídeo \"") + driver + "\", sem ecrã real");
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    failure_ = std::string("só há o controlador de vídeo \"") + driver + "\", sem ecrã real";
+    return false;
+  }
 
   int scale = 1;
   SDL_Rect usable;
@@ -141,20 +145,21 @@ void SdlHost::open_window() {
   window_ = SDL_CreateWindow("Explorador de Fractais", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                              kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (!window_) no_display(SDL_GetError());
+  if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // No vsync: a present must never hold a rendering back for a whole refresh.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) no_display(SDL_GetError());
+  if (!renderer_) return false;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
-  if (!texture_) no_display(SDL_GetError());
+  if (!texture_) return false;
   focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   layout();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
+  return true;
 }
 
 void SdlHost::open_audio() {
@@ -411,7 +416,13 @@ void SdlHost::closed() {
 }  // namespace
 
 std::unique_ptr<Host> make_sdl_host(SdlHostOptions options) {
-  return std::make_unique<SdlHost>(options);
+  auto h = std::make_unique<SdlHost>(options);
+  if (h->failure().empty()) return h;
+  if (options.exit_on_failure) {
+    say_no_display(h->failure());
+    std::exit(kExitNoDisplay);
+  }
+  return nullptr;
 }
 
 }  // namespace host
