@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "files/pcx.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
@@ -28,7 +30,11 @@ const char* const kPictures[] = {"intro.pcx", "menu.pcx", "vorndemo.pcx",
 const std::vector<uint8_t>& pillow_indices(const std::string& name) {
   static std::map<std::string, std::vector<uint8_t>> decoded;
   if (auto it = decoded.find(name); it != decoded.end()) return it->second;
-  const std::string out = testsupport::scratch_dir("pictures-" + name) + "/indices.raw";
+  // Each test runs in a process of its own, at the same time as the others: one folder
+  // per process.
+  const std::string out =
+      testsupport::scratch_dir("pictures-" + std::to_string(getpid()) + "-" + name) +
+      "/indices.raw";
   const std::string python =
       std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   const std::string cmd = python + " " FRACTAIS_SOURCE_DIR "/tests/program/pcx_indices.py " +
