@@ -399,7 +399,14 @@ void SdlHost::present() {
     first_frame_shown_ = true;
     if (trace_start_) {
       auto us = std::chrono::duration_cast<microseconds>(Clock::now() - process_start).count();
-      std::fprintf(stderr, "fractais: first frame presented %.1f ms after start\n", us / 1000.0);
+      auto unix_us = std::chrono::duration_cast<microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+      std::fprintf(stderr,
+                   "fractais: first frame presented %.1f ms after the program was loaded, "
+                   "at %lld.%06lld\n",
+                   us / 1000.0, static_cast<long long>(unix_us / 1000000),
+                   static_cast<long long>(unix_us % 1000000));
     }
     // The speaker is opened once the first picture is up, so that it does not hold up the
     // start; tones asked for before then are taken up when it starts playing.

@@ -20,7 +20,8 @@ struct SdlHostOptions {
 // process with code 1 (or gives back nullptr, see exit_on_failure); without an audio device it goes on silently and says so once.
 //
 // FRACTAIS_TRACE_START=1 in the environment writes one line on standard error when the
-// first frame with something drawn is presented, with the time since the process began.
+// first frame with something drawn is presented: the time since the program was loaded,
+// and the wall-clock time, to compare with the time the process was started.
 std::unique_ptr<Host> make_sdl_host(SdlHostOptions options = {});
 
 }  // namespace host
