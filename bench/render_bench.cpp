@@ -96,3 +96,45 @@ void BM_PerPointExtras(benchmark::State& state) {
 BENCHMARK(BM_PerPointExtras)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The three parts of the per-point work, each alone over 90,000 points.
+void BM_PerPointPoll(benchmark::State& state) {
+  machine();
+  for (auto _ : state) {
+    int64_t held = 0;
+    scan(1, [&](int16_t, int16_t) {
+      held += testrightpressed();
+      return true;
+    });
+    benchmark::DoNotOptimize(held);
+  }
+}
+BENCHMARK(BM_PerPointPoll)->Unit(benchmark::kMillisecond);
+
+void BM_PerPointWord(benchmark::State& state) {
+  machine();
+  for (auto _ : state) {
+    FILE* f = openforwrite("extras.2");
+    scan(1, [&](int16_t i, int16_t) {
+      writecount(f, static_cast<int16_t>(i & 63));
+      return true;
+    });
+    closedatafile(f);
+  }
+}
+BENCHMARK(BM_PerPointWord)->Unit(benchmark::kMillisecond);
+
+void BM_PerPointPixel(benchmark::State& state) {
+  machine();
+  for (auto _ : state) {
+    scan(1, [&](int16_t i, int16_t j) {
+      putpixel(101 + i, 61 + j, bandcolour(static_cast<int16_t>((i + j) & 63)));
+      return true;
+    });
+  }
+}
+BENCHMARK(BM_PerPointPixel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
