@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/host.h"
@@ -40,17 +41,19 @@ char* itoa(int16_t value, char* buf, int radix) {
   return buf;
 }
 
+// Words go low byte first. The program has one thread, so the streams are used without
+// their locks: a renderer writes a word for every point.
 int16_t putw(int16_t w, FILE* fp) {
   platform::note_activity();
   const uint16_t u = uint16_t(w);
-  if (std::fputc(u & 0xFF, fp) == EOF || std::fputc(u >> 8, fp) == EOF) return -1;
+  if (putc_unlocked(u & 0xFF, fp) == EOF || putc_unlocked(u >> 8, fp) == EOF) return -1;
   return w;
 }
 
 int16_t getw(FILE* fp) {
-  const int lo = std::fgetc(fp);
+  const int lo = getc_unlocked(fp);
   if (lo == EOF) return -1;
-  const int hi = std::fgetc(fp);
+  const int hi = getc_unlocked(fp);
   if (hi == EOF) return -1;
   return int16_t(uint16_t(lo | hi << 8));
 }
