@@ -155,19 +155,27 @@ uint8_t get_pixel(int x, int y) {
 
 namespace {
 
-// Sets the bits of `mask` in byte `offset` of every plane to the bits of `colour`.
+// Sets the bits of `mask` in byte `offset` of every plane to the bits of `colour`. The
+// planes that change are counted once at the end: a pixel is drawn for every point of a
+// rendering, so this stays a few branch-free instructions.
 inline void put_masked(int offset, uint8_t mask, uint8_t colour) {
+  unsigned changed = 0;
+#pragma GCC unroll 4
   for (int p = 0; p < 4; ++p) {
     uint8_t& byte = the_adapter.plane[p][offset];
-    const uint8_t want = (colour & (1u << p)) ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
-    store(byte, want);
+    const uint8_t old = byte;
+    const uint8_t set = uint8_t(-int((colour >> p) & 1));  // 00h or FFh
+    const uint8_t want = uint8_t((old & ~mask) | (set & mask));
+    changed += old != want;
+    byte = want;
   }
+  the_adapter.changes += changed;
 }
 
 }  // namespace
 
 void set_pixel(int x, int y, uint8_t colour) {
-  if (x < 0 || x >= host::kScreenWidth || y < 0 || y >= kLines) return;
+  if (unsigned(x) >= unsigned(host::kScreenWidth) || unsigned(y) >= unsigned(kLines)) return;
   put_masked(y * kBytesPerLine + (x >> 3), uint8_t(0x80u >> (x & 7)), colour);
 }
 
