@@ -117,6 +117,15 @@ void power_on() { reset(platform::current_host()); }
 void call(dos::REGPACK& r) {
   host::Host& h = platform::current_host();
   h.service();
+  // Function 3 first: a renderer polls the status once for every point it computes.
+  if (r.r_ax == 3 && st.installed) {
+    const host::Pointer& p = h.pointer();
+    follow_host(p);
+    r.r_bx = p.buttons & 3;
+    r.r_cx = uint16_t(st.x);
+    r.r_dx = uint16_t(st.y);
+    return;
+  }
   if (r.r_ax == 0) {
     reset(h);
     if (!st.installed) {
@@ -136,11 +145,6 @@ void call(dos::REGPACK& r) {
       break;
     case 2:
       if (st.show_counter-- == 0) ++st.changes;
-      break;
-    case 3:
-      r.r_bx = p.buttons & 3;
-      r.r_cx = uint16_t(st.x);
-      r.r_dx = uint16_t(st.y);
       break;
     case 4:
       move_to(clamp_x(int16_t(r.r_cx)), clamp_y(int16_t(r.r_dx)));
