@@ -20,16 +20,33 @@ int16_t pointsperaxis(int16_t rr) {
   return static_cast<int16_t>((kWindowSide - 1) / rr + 1);
 }
 
-// A rendering writes one word per point: a larger buffer keeps that to a few writes.
+namespace {
+
+// A rendering writes one word per point: a large buffer keeps that to a few writes (the C
+// library takes a size only together with a buffer of the caller's). One file at a time
+// owns it until it is closed; another opened meanwhile keeps the library's own buffer.
+char write_buffer[1 << 16];
+FILE* write_buffer_owner = nullptr;
+
+}  // namespace
+
 FILE* openforwrite(const char* name) {
   FILE* f = std::fopen(name, "w+b");
-  if (f != nullptr) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+  if (f != nullptr && write_buffer_owner == nullptr &&
+      std::setvbuf(f, write_buffer, _IOFBF, sizeof write_buffer) == 0) {
+    write_buffer_owner = f;
+  }
   return f;
 }
 
 FILE* openforread(const char* name) { return std::fopen(name, "r+b"); }
 
-bool closedatafile(FILE* f) { return f != nullptr && std::fclose(f) == 0; }
+bool closedatafile(FILE* f) {
+  if (f == nullptr) return false;
+  const bool closed = std::fclose(f) == 0;
+  if (f == write_buffer_owner) write_buffer_owner = nullptr;
+  return closed;
+}
 
 static void writeword(FILE* f, int16_t w) {
   if (f != nullptr) dos::putw(w, f);
