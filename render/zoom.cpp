@@ -7,41 +7,28 @@
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "platform/dos.h"
+#include "shell/fields.h"
 
-namespace {
-
-constexpr point kUnsigned = {-1, 0};
-
-}  // namespace
-
+// The Mandelbrot screen's zoom draws the left edge's minus sign two pixels left of where
+// the screen itself puts it, and clears the step's box from x 319.
 const zoomscreen mandzoom = {
-    {101, 61, 401, 361},
+    janela2,
     {101, 61},
     {150, 45, 430, 55},
     {150, 50},
     false,
-    {{35, 418, 79, 434}, {34, 427}, {43, 427}, 3},
-    {{108, 418, 153, 434}, {109, 427}, {116, 427}, 3},
-    {{181, 418, 225, 434}, kUnsigned, {189, 427}, 3},
-    {{253, 418, 297, 434}, kUnsigned, {261, 427}, 3},
+    {mandleft.box, {34, 427}, mandleft.digits, 3},
+    mandtop,
+    mandhspan,
+    mandvspan,
     true,
-    {{319, 418, 334, 433}, kUnsigned, {320, 427}, 2},
+    {{319, 418, 334, 433}, kNoMinus, mandstep.digits, 2},
     true,
 };
 
 const zoomscreen juliazoom = {
-    {10, 63, 310, 363},
-    {10, 63},
-    {40, 45, 230, 55},
-    {40, 50},
-    true,
-    {{35, 418, 79, 434}, {34, 427}, {43, 427}, 3},
-    {{108, 418, 153, 434}, {109, 427}, {116, 427}, 3},
-    {{181, 418, 225, 434}, kUnsigned, {189, 427}, 3},
-    {{415, 419, 457, 433}, kUnsigned, {424, 427}, 3},
-    false,
-    {{279, 418, 296, 433}, kUnsigned, {282, 427}, 2},
-    false,
+    janela1, {10, 63}, {40, 45, 230, 55}, {40, 50}, true,
+    julialeft, juliatop, juliaside, juliafile, false, juliastep, false,
 };
 
 float zoommult(int16_t span) {

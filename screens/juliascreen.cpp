@@ -11,13 +11,6 @@
 #include "screens/juliamap.h"
 #include "screens/screens.h"
 
-// box, minus sign (x < 0: none), digits, digit count.
-const field julialeft{{35, 418, 79, 434}, {34, 427}, {43, 427}, 3};
-const field juliatop{{108, 418, 153, 434}, {109, 427}, {116, 427}, 3};
-const field juliaside{{181, 418, 225, 434}, {-1, 427}, {189, 427}, 3};
-const field juliastep{{279, 418, 296, 433}, {-1, 427}, {282, 427}, 2};
-const field juliafile{{415, 419, 457, 433}, {-1, 427}, {424, 427}, 3};
-
 void juliafullview(shared& s) {
   s.x1 = -200;
   s.x2 = -200;
