@@ -163,11 +163,10 @@ inline void put_masked(int offset, uint8_t mask, uint8_t colour) {
 #pragma GCC unroll 4
   for (int p = 0; p < 4; ++p) {
     uint8_t& byte = the_adapter.plane[p][offset];
-    const uint8_t old = byte;
-    const uint8_t set = uint8_t(-int((colour >> p) & 1));  // 00h or FFh
-    const uint8_t want = uint8_t((old & ~mask) | (set & mask));
-    changed += old != want;
-    byte = want;
+    const uint8_t fill = uint8_t(-int((colour >> p) & 1));  // 00h or FFh
+    const uint8_t diff = uint8_t((byte ^ fill) & mask);       // the bits that flip
+    changed += diff != 0;
+    byte ^= diff;
   }
   the_adapter.changes += changed;
 }
