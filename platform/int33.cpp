@@ -120,7 +120,7 @@ void call(dos::REGPACK& r) {
   // Function 3 first: a renderer polls the status once for every point it computes.
   if (r.r_ax == 3 && st.installed) {
     const host::Pointer& p = h.pointer();
-    follow_host(p);
+    if (p.moves != st.host_moves_seen) follow_host(p);
     r.r_bx = p.buttons & 3;
     r.r_cx = uint16_t(st.x);
     r.r_dx = uint16_t(st.y);
