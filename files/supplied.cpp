@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
+// A regular file that can be opened for reading: a place that holds the name but cannot
+// be read (a folder, no permission) is passed over for the next place.
 bool readable_file(const fs::path& p) {
   std::error_code ec;
-  return fs::is_regular_file(p, ec);
+  if (!fs::is_regular_file(p, ec)) return false;
+  return access(p.c_str(), R_OK) == 0;
 }
 
 }  // namespace

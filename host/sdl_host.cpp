@@ -215,9 +215,14 @@ void SdlHost::check() {
   bool idle = activity == activity_at_check_;
   activity_at_check_ = activity;
   if (idle) {
-    // Nothing drawn since the last check: show what is pending and sleep until input.
-    present_if_changed();
+    // Nothing drawn since the last check: show what is pending, but no sooner than a
+    // frame after the last one (sleeping until then), and sleep until input.
     int wait_ms = kIdleWaitMs;
+    if (now - last_present_ >= kPresentEvery)
+      present_if_changed();
+    else if (force_present_ || source_->activity() != presented_activity_)
+      wait_ms = int(std::chrono::duration_cast<milliseconds>(last_present_ + kPresentEvery - now)
+                        .count()) + 1;
     for (Clock::time_point due : release_due_)
       if (due != Clock::time_point{})
         wait_ms = std::clamp(int(std::chrono::duration_cast<milliseconds>(due - now).count()) + 1,
@@ -270,9 +275,14 @@ void SdlHost::handle(const SDL_Event& e) {
           focused_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // The button-up would go to another window: nothing stays held.
+          // The button-up would go to another window: nothing stays held. The host
+          // pointer comes back, since the program's own cursor no longer follows it.
           focused_ = false;
           release_buttons();
+          if (!cursor_shown_) {
+            cursor_shown_ = true;
+            SDL_ShowCursor(SDL_ENABLE);
+          }
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           layout();

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/exit_codes.h"
 #include "host/headless_host.h"
@@ -22,10 +20,17 @@ namespace {
 }
 
 std::unique_ptr<Host> make_headless_host(const char* path) {
-  std::ifstream in(path, std::ios::binary);
+  // Read with plain stdio: a stream library that reports a folder by throwing is no
+  // use here, and a folder (or anything else that is not a readable file) is refused.
+  FILE* in = std::fopen(path, "rb");
   if (!in) refuse_script(std::string("cannot read script ") + path + ": " + std::strerror(errno));
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) refuse_script(std::string("cannot read script ") + path);
+  std::string text;
+  char buf[4096];
+  for (size_t got; (got = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, got);
+  bool failed = std::ferror(in) != 0;
+  int error = errno;
+  std::fclose(in);
+  if (failed) refuse_script(std::string("cannot read script ") + path + ": " + std::strerror(error));
   ScriptParse p = parse_script(text, path);
   if (!p.ok) refuse_script(p.error);
   return std::make_unique<HeadlessHost>(std::move(p.script));

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "tests/support/program.h"
 
@@ -34,27 +36,41 @@ TEST(HostRun, ProgramStillRunningAMinuteAfterTheScriptIsEnded) {
   EXPECT_EQ(log.back(), "60100.000 exit 124");
 }
 
-TEST(HostRun, NoDisplayEndsWithCode1) {
-  std::string dir = scratch_dir("host_run_no_display");
+// Runs the program in `dir` with standard error to dir/stderr.txt, after `prepare` has
+// set the environment of the child; gives the exit code and standard error.
+std::pair<int, std::string> run_with(const std::string& dir, void (*prepare)()) {
   std::string err_path = dir + "/stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
-    unsetenv("FRACTAIS_SCRIPT");
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    prepare();
     if (chdir(dir.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
     execl(FRACTAIS_EXE, FRACTAIS_EXE, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(err_path);
   std::string err(std::istreambuf_iterator<char>(in), {});
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
+}
+
+TEST(HostRun, NoDisplayEndsWithCode1) {
+  auto [code, err] = run_with(scratch_dir("host_run_no_display"), [] {
+    unsetenv("FRACTAIS_SCRIPT");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  });
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(err.rfind("fractais: não foi possível abrir o ecrã: ", 0), 0u) << err;
+}
+
+TEST(HostRun, AScriptThatIsAFolderIsRefused) {
+  auto [code, err] = run_with(scratch_dir("host_run_folder_script"),
+                              [] { setenv("FRACTAIS_SCRIPT", "/", 1); });
+  EXPECT_EQ(code, 64);
+  EXPECT_EQ(err.rfind("fractais: cannot read script /", 0), 0u) << err;
 }
 
 }  // namespace
