@@ -1,8 +1,6 @@
 // The zoom-window selection.
 #include "render/zoom.h"
 
-#include <cstdlib>
-
 #include "devices/cp860.h"
 #include "devices/graphics.h"
 #include "devices/mouse.h"
@@ -45,9 +43,10 @@ int16_t zoomcoord(int16_t edge, int16_t pixel, int16_t origin, float mult) {
 
 namespace {
 
-void clearbox(const rect& r) {
-  setfillstyle(EMPTY_FILL, 0);
-  bar(r.xl, r.yt, r.xr, r.yb);
+// |a - b| in 16-bit arithmetic: the difference wraps first, as the screens' values do.
+int16_t distance16(int16_t a, int16_t b) {
+  int16_t d = static_cast<int16_t>(a - b);
+  return static_cast<int16_t>(d < 0 ? -d : d);
 }
 
 void message(const zoomscreen& s, const char* utf8) {
@@ -116,8 +115,8 @@ void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x
   int16_t cv5 = cc, cv6 = bb;
   *x1 = cv3;
   *x2 = cv4;
-  *x3 = static_cast<int16_t>(std::abs(cv5 - cv3));
-  *x4 = static_cast<int16_t>(std::abs(cv6 - cv4));
+  *x3 = distance16(cv5, cv3);
+  *x4 = distance16(cv6, cv4);
   if (*x4 >= *x3)
     *x3 = *x4;
   else

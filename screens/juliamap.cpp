@@ -8,6 +8,7 @@
 #include "files/datafile.h"
 #include "files/supplied.h"
 #include "platform/dos.h"
+#include "render/exact.h"
 #include "screens/juliascreen.h"
 #include "screens/showing.h"
 
@@ -35,8 +36,6 @@ void showpart(const cpart& part, int16_t value, std::optional<int16_t>& shown) {
   drawfield(part.number, value, buf);
   shown = value;
 }
-
-float hundredths(int16_t v) { return static_cast<float>(static_cast<long double>(v) / 100.0L); }
 
 }  // namespace
 
@@ -76,7 +75,7 @@ void pickc(shared& s, cline& shown) {
     showpart(imagpart, s.c.ci100, shown.im);
     s.c.cr100 = int16_t(zx - kZeroX);
     showpart(realpart, s.c.cr100, shown.re);
-    s.c.cv1 = hundredths(s.c.ci100);
-    s.c.cv2 = hundredths(s.c.cr100);
+    s.c.cv1 = exact::hundredths(s.c.ci100);
+    s.c.cv2 = exact::hundredths(s.c.cr100);
   } while (testleftpressed() != 0);
 }

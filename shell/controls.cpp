@@ -111,7 +111,7 @@ void drawfield(const field& f, int16_t value, char* buf) {
   outtextxy(f.digits.x, f.digits.y, buf);
 }
 
-static void clearbox(const rect& r) {
+void clearbox(const rect& r) {
   setfillstyle(EMPTY_FILL, 0);
   bar(r.xl, r.yt, r.xr, r.yb);
 }

@@ -48,7 +48,9 @@ struct field {
 // the magnitude, in the drawing colour, into the ten-character buffer `buf`. Nothing is
 // cleared and the cursor is left alone.
 void drawfield(const field& f, int16_t value, char* buf);
-// Paints the field's box black (empty fill, colour 0), then draws the value.
+// Paints a box black (empty fill, colour 0).
+void clearbox(const rect& r);
+// Paints the field's box black, then draws the value.
 void redrawfield(const field& f, int16_t value, char* buf);
 
 // The change one arrow makes to its value, bound included.

@@ -40,19 +40,24 @@ TEST(Zoom, MultAndCoordinates) {
 }
 
 TEST(Zoom, MandelbrotWorkedExamples) {
+  const view start = {-200, -150, 300, 300, 8};
   const struct {
+    view from;
     point second;
     view expected;
     point outline_corner;  // the far corner of the outline
   } cases[] = {
-      {{251, 211}, {-150, -100, 100, 100, 1}, {251, 211}},
+      {start, {251, 211}, {-150, -100, 100, 100, 1}, {251, 211}},
       // The vertical distance wins the span; the outline keeps the horizontal one.
-      {{201, 261}, {-150, -100, 150, 150, 1}, {201, 161}},
+      {start, {201, 261}, {-150, -100, 150, 150, 1}, {201, 161}},
+      // Edges near the 16-bit limit: the second corner's value 32900 wraps to -32636,
+      // and the distance is taken in 16 bits too (-32636 - 30500 wraps to 2400).
+      {{30000, 0, 3000, 3000, 8}, {391, 111}, {30500, 500, 2400, 2400, 1}, {391, 351}},
   };
   for (const auto& c : cases) {
     auto& h = rig::machine();
     corners(h, 0, {151, 111}, c.second);
-    view v = run(mandzoom, {-200, -150, 300, 300, 8});
+    view v = run(mandzoom, c.from);
     EXPECT_EQ(v.x1, c.expected.x1);
     EXPECT_EQ(v.x2, c.expected.x2);
     EXPECT_EQ(v.x3, c.expected.x3);
