@@ -38,9 +38,12 @@ class Display : public host::FrameSource {
     if (with_cursor) int33::composite_cursor(indices);
   }
   void palette(host::Rgb out[16]) override { vga::palette_rgb(out); }
-  uint64_t activity() const override {
-    return vga::adapter().changes + int33::state().changes + noted;
-  }
+  // Asked by the host on every mouse-driver call: reads the counters in place.
+  uint64_t activity() const override { return adapter_.changes + driver_.changes + noted; }
+
+ private:
+  const vga::Adapter& adapter_ = vga::adapter();
+  const int33::State& driver_ = int33::state();
 };
 
 Display display;
