@@ -24,7 +24,7 @@ test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/fractais-bench
+	$(BUILD)/bench/fractais-bench
 
 clean:
 	rm -rf $(BUILD)

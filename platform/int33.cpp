@@ -10,6 +10,9 @@ namespace int33 {
 namespace {
 
 State st;
+// The host the driver was last reset on, and its pointer (which lives as long as it).
+host::Host* the_host = nullptr;
+const host::Pointer* the_pointer = nullptr;
 
 // The driver's own arrow, until the program selects a shape of its own: a black arrow
 // with a white outline, tip at the top-left pixel.
@@ -39,6 +42,8 @@ void follow_host(const host::Pointer& p) {
 }
 
 void reset(host::Host& h) {
+  the_host = &h;
+  the_pointer = &h.pointer();
   const uint64_t changes = st.changes;
   st = State{};
   st.changes = changes + 1;
@@ -115,11 +120,12 @@ const State& state() { return st; }
 void power_on() { reset(platform::current_host()); }
 
 void call(dos::REGPACK& r) {
-  host::Host& h = platform::current_host();
+  if (the_host == nullptr) reset(platform::current_host());  // a call before boot
+  host::Host& h = *the_host;
   h.service();
   // Function 3 first: a renderer polls the status once for every point it computes.
   if (r.r_ax == 3 && st.installed) {
-    const host::Pointer& p = h.pointer();
+    const host::Pointer& p = *the_pointer;
     if (p.moves != st.host_moves_seen) follow_host(p);
     r.r_bx = p.buttons & 3;
     r.r_cx = uint16_t(st.x);
@@ -137,7 +143,7 @@ void call(dos::REGPACK& r) {
     return;
   }
   if (!st.installed) return;
-  const host::Pointer& p = h.pointer();
+  const host::Pointer& p = *the_pointer;
   follow_host(p);
   switch (r.r_ax) {
     case 1:
