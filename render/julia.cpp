@@ -3,6 +3,7 @@
 // its single-precision copy.
 #include <cstdlib>
 
+#include "devices/speaker.h"
 #include "files/datafile.h"
 #include "render/exact.h"
 #include "render/pass.h"
@@ -37,6 +38,6 @@ void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8,
   });
 
   bool saved = closedatafile(ficheiro);
-  if (saved) renderpass::beep(50);
+  if (saved) beep(50);
   showcursor();
 }

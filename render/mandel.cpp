@@ -1,4 +1,5 @@
 // The Mandelbrot renderer: the point is the constant of the iteration, which starts at 0.
+#include "devices/speaker.h"
 #include "files/datafile.h"
 #include "render/exact.h"
 #include "render/pass.h"
@@ -24,5 +25,5 @@ void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int1
 
   bool saved = closedatafile(ficheiro);
   showcursor();
-  if (saved) renderpass::beep(100);
+  if (saved) beep(100);
 }

@@ -1,5 +1,5 @@
 // What both renderers share: the scan over the picture window with the abort test, the
-// count written and drawn per point, the close and the beep.
+// count written and drawn per point.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "files/datafile.h"
-#include "platform/dos.h"
 #include "render/bands.h"
 #include "shell/controls.h"
 
@@ -28,13 +27,6 @@ void run(FILE* f, int16_t rr, point corner, Count count) {
     setcolor(13);
     return !last;
   });
-}
-
-// The beep that announces a saved file: 1000 Hz for `ms`.
-inline void beep(unsigned ms) {
-  dos::sound(1000);
-  dos::delay(ms);
-  dos::nosound();
 }
 
 }  // namespace renderpass

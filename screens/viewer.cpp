@@ -5,6 +5,7 @@
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
+#include "devices/speaker.h"
 #include "files/datafile.h"
 #include "files/pcx.h"
 #include "platform/dos.h"
@@ -21,19 +22,15 @@ const field julianumber{{194, 422, 238, 438}, {-1, 430}, {201, 430}, 3};
 // Top-left pixels of the two picture windows.
 constexpr int kLeftWindowX = 10, kRightWindowX = 327, kWindowY = 63;
 
-// A file that cannot be shown.
-void beep() {
-  dos::sound(1000);
-  dos::delay(25);
-  dos::nosound();
-}
+// A file that cannot be shown: the short beep.
+constexpr unsigned kCannotShowBeepMs = 25;
 
 // Opens the data file `kind`.`number`; nullptr (after the beep) when it cannot be opened.
 FILE* openshown(const char* kind, int16_t number) {
   char xoito[10];
   datafilename(xoito, kind, number);
   FILE* f = openforread(xoito);
-  if (f == nullptr) beep();
+  if (f == nullptr) beep(kCannotShowBeepMs);
   return f;
 }
 
@@ -41,7 +38,7 @@ FILE* openshown(const char* kind, int16_t number) {
 bool showable(FILE* f, const viewheader& h) {
   if (h.rr >= 1) return true;
   std::fclose(f);
-  beep();
+  beep(kCannotShowBeepMs);
   return false;
 }
 
