@@ -17,16 +17,22 @@ namespace {
 // they change it, so the driver's own show/hide counter never drifts.
 uint8_t visible = 0;
 int16_t minx = 0, maxx = 0, miny = 0, maxy = 0;
-// Where the module's own status reads land; nothing outside sees them.
-int16_t scratch_x = 0, scratch_y = 0, scratch_b = 0, spare_x = 0, spare_y = 0;
-dos::REGPACK R{};
-
-void call_driver(uint16_t function) {
-  R.r_ax = function;
-  dos::intr(0x33, &R);
-}
+int16_t spare_x = 0, spare_y = 0;
 
 }  // namespace
+
+namespace mousemodule {
+
+int16_t scratch_x = 0, scratch_y = 0, scratch_b = 0;
+dos::REGPACK R{};
+
+}  // namespace mousemodule
+
+using mousemodule::call_driver;
+using mousemodule::R;
+using mousemodule::scratch_b;
+using mousemodule::scratch_x;
+using mousemodule::scratch_y;
 
 void initmouse() {
   call_driver(0);
@@ -57,13 +63,6 @@ void hidecursor() {
   }
 }
 
-void getmousestatus(int16_t* x, int16_t* y, int16_t* b) {
-  call_driver(3);
-  *b = int16_t(R.r_bx);
-  *x = int16_t(R.r_cx);
-  *y = int16_t(R.r_dx);
-}
-
 int16_t getmousex() {
   getmousestatus(&scratch_x, &scratch_y, &scratch_b);
   return scratch_x;
@@ -73,15 +72,6 @@ int16_t getmousey() {
   getmousestatus(&scratch_x, &scratch_y, &scratch_b);
   return scratch_y;
 }
-
-int16_t getbuttonstatus() {
-  getmousestatus(&scratch_x, &scratch_y, &scratch_b);
-  return scratch_b;
-}
-
-int16_t testleftpressed() { return (getbuttonstatus() & 1) ? 1 : 0; }
-
-int16_t testrightpressed() { return (getbuttonstatus() & 2) ? 1 : 0; }
 
 void setmousepos(int16_t x, int16_t y) {
   R.r_cx = uint16_t(x);

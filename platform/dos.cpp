@@ -14,10 +14,6 @@
 
 namespace dos {
 
-void intr(int intno, REGPACK* r) {
-  if (intno == 0x33) int33::call(*r);
-}
-
 char* itoa(int16_t value, char* buf, int radix) {
   if (radix < 2 || radix > 36) {
     buf[0] = '\0';

@@ -18,9 +18,19 @@ struct REGPACK {
   uint16_t r_ax, r_bx, r_cx, r_dx, r_bp, r_si, r_di, r_ds, r_es, r_flags;
 };
 
+}  // namespace dos
+
+namespace int33 {
+inline void call(dos::REGPACK& r);
+}
+
+namespace dos {
+
 // Software interrupt `intno` with the registers of `r`, results read back into `r`.
 // Only 33h (the mouse driver, platform/int33.h) is wired; other numbers do nothing.
-void intr(int intno, REGPACK* r);
+inline void intr(int intno, REGPACK* r) {
+  if (intno == 0x33) int33::call(*r);
+}
 
 // Decimal (or other radix 2..36) text of the 16-bit `value`; a minus sign only in radix
 // 10. Returns `buf`.
@@ -81,3 +91,6 @@ host::Host& current_host();
 void note_activity();
 
 }  // namespace platform
+
+// The driver's status read is inline, so its definition comes with every use of intr.
+#include "platform/int33.h"

@@ -7,12 +7,18 @@
 #include "host/host.h"
 
 namespace int33 {
-namespace {
+namespace detail {
 
 State st;
-// The host the driver was last reset on, and its pointer (which lives as long as it).
 host::Host* the_host = nullptr;
 const host::Pointer* the_pointer = nullptr;
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
 
 // The driver's own arrow, until the program selects a shape of its own: a black arrow
 // with a white outline, tip at the top-left pixel.
@@ -34,12 +40,6 @@ void move_to(int x, int y) {
   }
 }
 
-// Takes over the host position when the user has moved the pointer since the last call.
-void follow_host(const host::Pointer& p) {
-  if (p.moves == st.host_moves_seen) return;
-  st.host_moves_seen = p.moves;
-  move_to(clamp_x(p.x), clamp_y(p.y));
-}
 
 void reset(host::Host& h) {
   the_host = &h;
@@ -115,21 +115,26 @@ void press_info(dos::REGPACK& r, const host::Pointer& p) {
 
 }  // namespace
 
+namespace detail {
+
+void follow_host(const host::Pointer& p) {
+  if (p.moves == st.host_moves_seen) return;
+  st.host_moves_seen = p.moves;
+  move_to(clamp_x(p.x), clamp_y(p.y));
+}
+
+}  // namespace detail
+
 const State& state() { return st; }
 
 void power_on() { reset(platform::current_host()); }
 
-void call(dos::REGPACK& r) {
+void detail::call_other(dos::REGPACK& r) {
   if (the_host == nullptr) reset(platform::current_host());  // a call before boot
   host::Host& h = *the_host;
   h.service();
-  // Function 3 first: a renderer polls the status once for every point it computes.
-  if (r.r_ax == 3 && st.installed) {
-    const host::Pointer& p = *the_pointer;
-    if (p.moves != st.host_moves_seen) follow_host(p);
-    r.r_bx = p.buttons & 3;
-    r.r_cx = uint16_t(st.x);
-    r.r_dx = uint16_t(st.y);
+  if (r.r_ax == 3) {
+    status(r);
     return;
   }
   if (r.r_ax == 0) {

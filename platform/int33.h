@@ -18,11 +18,10 @@
 
 #include <cstdint>
 
+#include "host/host.h"
 #include "platform/dos.h"
 
 namespace int33 {
-
-void call(dos::REGPACK& r);
 
 // Driver state, for the frame composer and for tests.
 struct State {
@@ -45,5 +44,41 @@ void power_on();
 // Draws the cursor (when shown) over a composed frame with the AND/XOR rule on the four
 // colour bits: screen 1 cursor 0 keeps, 0 0 black, 0 1 colour 15, 1 1 inverts.
 void composite_cursor(uint8_t* indices);
+
+// The driver's working state. Function 3 is answered inline: a renderer polls the
+// status once for every point it computes. Every call first lets the host service its
+// events.
+namespace detail {
+
+extern State st;
+// The host the driver was last reset on, and its pointer (which lives as long as it).
+extern host::Host* the_host;
+extern const host::Pointer* the_pointer;
+
+// Takes over the host position when the user has moved the pointer since the last call.
+void follow_host(const host::Pointer& p);
+// Every call but a status read after the driver knows its host.
+void call_other(dos::REGPACK& r);
+
+// Function 3 after the host's service: buttons, then the position.
+inline void status(dos::REGPACK& r) {
+  if (!st.installed) return;
+  const host::Pointer& p = *the_pointer;
+  if (p.moves != st.host_moves_seen) follow_host(p);
+  r.r_bx = p.buttons & 3;
+  r.r_cx = uint16_t(st.x);
+  r.r_dx = uint16_t(st.y);
+}
+
+}  // namespace detail
+
+inline void call(dos::REGPACK& r) {
+  if (r.r_ax != 3 || detail::the_host == nullptr) {
+    detail::call_other(r);
+    return;
+  }
+  detail::the_host->service();
+  detail::status(r);
+}
 
 }  // namespace int33
