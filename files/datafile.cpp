@@ -61,12 +61,6 @@ void writejuliaheader(FILE* f, const juliaheader& h) {
   writeviewheader(f, h.view);
 }
 
-int16_t writecount(FILE* f, int16_t n) {
-  if (f == nullptr) return n;
-  int16_t written = dos::putw(n, f);
-  return written == -1 ? 0 : written;
-}
-
 int16_t readcount(FILE* f) { return f == nullptr ? -1 : dos::getw(f); }
 
 viewheader readviewheader(FILE* f) {

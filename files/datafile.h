@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/dos.h"
+
 // The side of every picture window, in pixels.
 constexpr int16_t kWindowSide = 300;
 
@@ -48,8 +50,12 @@ FILE* openforwrite(const char* name);
 void writeviewheader(FILE* f, const viewheader& h);
 void writejuliaheader(FILE* f, const juliaheader& h);
 // One count: the word putw gave back, 0 when it failed (-1); `n` itself when f is
-// nullptr.
-int16_t writecount(FILE* f, int16_t n);
+// nullptr. Inline, as it comes once for every rendered point.
+inline int16_t writecount(FILE* f, int16_t n) {
+  if (f == nullptr) return n;
+  int16_t written = dos::putw(n, f);
+  return written == -1 ? 0 : written;
+}
 
 // Closes a file of either direction: true when it was open and fclose gave 0 (the
 // renderers beep only then); nullptr gives false.

@@ -37,15 +37,7 @@ char* itoa(int16_t value, char* buf, int radix) {
   return buf;
 }
 
-// Words go low byte first. The program has one thread, so the streams are used without
-// their locks: a renderer writes a word for every point.
-int16_t putw(int16_t w, FILE* fp) {
-  platform::note_activity();
-  const uint16_t u = uint16_t(w);
-  if (putc_unlocked(u & 0xFF, fp) == EOF || putc_unlocked(u >> 8, fp) == EOF) return -1;
-  return w;
-}
-
+// Words low byte first, read without the stream locks as putw writes them.
 int16_t getw(FILE* fp) {
   const int lo = getc_unlocked(fp);
   if (lo == EOF) return -1;

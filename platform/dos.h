@@ -38,7 +38,8 @@ char* itoa(int16_t value, char* buf, int radix);
 
 // 16-bit little-endian words on a binary stream. putw gives back `w`, or -1 when a byte
 // could not be written; getw gives the word, or -1 when either byte is missing.
-int16_t putw(int16_t w, FILE* fp);
+// putw is inline: a renderer writes a word for every point.
+inline int16_t putw(int16_t w, FILE* fp);
 int16_t getw(FILE* fp);
 
 // Length in bytes of the open file behind handle `fd` (fileno), -1 on error.
@@ -87,10 +88,26 @@ namespace platform {
 void boot(host::Host& h);
 host::Host& current_host();
 
+namespace detail {
+extern uint64_t noted;
+}
 // Counts something the user or a file can notice (see host::FrameSource::activity).
-void note_activity();
+inline void note_activity() { ++detail::noted; }
 
 }  // namespace platform
+
+namespace dos {
+
+// Words go low byte first. The program has one thread, so the streams are used without
+// their locks.
+inline int16_t putw(int16_t w, FILE* fp) {
+  platform::note_activity();
+  const uint16_t u = uint16_t(w);
+  if (putc_unlocked(u & 0xFF, fp) == EOF || putc_unlocked(u >> 8, fp) == EOF) return -1;
+  return w;
+}
+
+}  // namespace dos
 
 // The driver's status read is inline, so its definition comes with every use of intr.
 #include "platform/int33.h"

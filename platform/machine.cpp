@@ -29,7 +29,6 @@ class NoHost : public host::Host {
 
 NoHost no_host;
 host::Host* the_host = &no_host;
-uint64_t noted = 0;
 
 class Display : public host::FrameSource {
  public:
@@ -39,7 +38,9 @@ class Display : public host::FrameSource {
   }
   void palette(host::Rgb out[16]) override { vga::palette_rgb(out); }
   // Asked by the host on every mouse-driver call: reads the counters in place.
-  uint64_t activity() const override { return adapter_.changes + driver_.changes + noted; }
+  uint64_t activity() const override {
+    return adapter_.changes + driver_.changes + detail::noted;
+  }
 
  private:
   const vga::Adapter& adapter_ = vga::adapter();
@@ -59,6 +60,8 @@ void boot(host::Host& h) {
 
 host::Host& current_host() { return *the_host; }
 
-void note_activity() { ++noted; }
+namespace detail {
+uint64_t noted = 0;
+}
 
 }  // namespace platform
