@@ -5,9 +5,11 @@
 #include <cstring>
 
 namespace vga {
-namespace {
 
-Adapter the_adapter;
+Adapter detail::the_adapter;
+using detail::the_adapter;
+
+namespace {
 
 // Stores `value` into `slot`, counting it as a change only when the value differs.
 inline void store(uint8_t& slot, uint8_t value) {
@@ -40,8 +42,6 @@ constexpr uint8_t kSeqMapMask = 2;
 constexpr uint8_t kGcReadMapSelect = 4;
 
 }  // namespace
-
-Adapter& adapter() { return the_adapter; }
 
 void reset() {
   Adapter& a = the_adapter;
@@ -153,31 +153,6 @@ uint8_t get_pixel(int x, int y) {
   return colour;
 }
 
-namespace {
-
-// Sets the bits of `mask` in byte `offset` of every plane to the bits of `colour`. The
-// planes that change are counted once at the end: a pixel is drawn for every point of a
-// rendering, so this stays a few branch-free instructions.
-inline void put_masked(int offset, uint8_t mask, uint8_t colour) {
-  unsigned changed = 0;
-#pragma GCC unroll 4
-  for (int p = 0; p < 4; ++p) {
-    uint8_t& byte = the_adapter.plane[p][offset];
-    const uint8_t fill = uint8_t(-int((colour >> p) & 1));  // 00h or FFh
-    const uint8_t diff = uint8_t((byte ^ fill) & mask);       // the bits that flip
-    changed += diff != 0;
-    byte ^= diff;
-  }
-  the_adapter.changes += changed;
-}
-
-}  // namespace
-
-void set_pixel(int x, int y, uint8_t colour) {
-  if (unsigned(x) >= unsigned(host::kScreenWidth) || unsigned(y) >= unsigned(kLines)) return;
-  put_masked(y * kBytesPerLine + (x >> 3), uint8_t(0x80u >> (x & 7)), colour);
-}
-
 void fill_span(int x0, int x1, int y, uint8_t colour) {
   if (y < 0 || y >= kLines || x0 > x1) return;
   if (x0 < 0) x0 = 0;
@@ -187,12 +162,12 @@ void fill_span(int x0, int x1, int y, uint8_t colour) {
   const uint8_t head = uint8_t(0xFFu >> (x0 & 7));
   const uint8_t tail = uint8_t(0xFFu << (7 - (x1 & 7)));
   if (b0 == b1) {
-    put_masked(line + b0, uint8_t(head & tail), colour);
+    detail::put_masked(line + b0, uint8_t(head & tail), colour);
     return;
   }
-  put_masked(line + b0, head, colour);
-  for (int b = b0 + 1; b < b1; ++b) put_masked(line + b, 0xFF, colour);
-  put_masked(line + b1, tail, colour);
+  detail::put_masked(line + b0, head, colour);
+  for (int b = b0 + 1; b < b1; ++b) detail::put_masked(line + b, 0xFF, colour);
+  detail::put_masked(line + b1, tail, colour);
 }
 
 void compose(uint8_t* indices) {

@@ -39,7 +39,11 @@ struct Adapter {
   uint64_t changes;                 // grows with every byte or register that changes value
 };
 
-Adapter& adapter();
+namespace detail {
+extern Adapter the_adapter;
+}
+
+inline Adapter& adapter() { return detail::the_adapter; }
 // Back to power-on state: planes 0, Map Mask 0Fh, Read Map 0, attribute i -> i, DAC 0.
 void reset();
 
@@ -53,7 +57,7 @@ uint8_t cpu_read(uint32_t offset);
 
 // Pixel access for the graphics library, clipped to the screen.
 uint8_t get_pixel(int x, int y);
-void set_pixel(int x, int y, uint8_t colour);
+inline void set_pixel(int x, int y, uint8_t colour);
 // Sets pixels x0..x1 (inclusive, already clipped) of line y to `colour`.
 void fill_span(int x0, int x1, int y, uint8_t colour);
 
@@ -61,5 +65,30 @@ void fill_span(int x0, int x1, int y, uint8_t colour);
 void compose(uint8_t* indices);
 // Colour of palette entry i: DAC[attr[i]], each component v*255/63 rounded.
 void palette_rgb(host::Rgb out[16]);
+
+namespace detail {
+
+// Sets the bits of `mask` in byte `offset` of every plane to the bits of `colour`. The
+// planes that change are counted once at the end: a pixel is drawn for every point of a
+// rendering, so this stays a few branch-free instructions, inline.
+inline void put_masked(int offset, uint8_t mask, uint8_t colour) {
+  unsigned changed = 0;
+#pragma GCC unroll 4
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& byte = the_adapter.plane[p][offset];
+    const uint8_t fill = uint8_t(-int((colour >> p) & 1));  // 00h or FFh
+    const uint8_t diff = uint8_t((byte ^ fill) & mask);       // the bits that flip
+    changed += diff != 0;
+    byte ^= diff;
+  }
+  the_adapter.changes += changed;
+}
+
+}  // namespace detail
+
+inline void set_pixel(int x, int y, uint8_t colour) {
+  if (unsigned(x) >= unsigned(host::kScreenWidth) || unsigned(y) >= unsigned(kLines)) return;
+  detail::put_masked(y * kBytesPerLine + (x >> 3), uint8_t(0x80u >> (x & 7)), colour);
+}
 
 }  // namespace vga
