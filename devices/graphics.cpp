@@ -23,6 +23,10 @@
 // The driver image the program links in; its first word is the driver number.
 const int EGAVGA_driver[] = {VGA};
 
+graphicsdetail::State graphicsdetail::state;
+using graphicsdetail::State;
+using graphicsdetail::state;
+
 namespace {
 
 constexpr int kMaxX = 639;
@@ -38,19 +42,7 @@ constexpr uint16_t kDacData = 0x3C9;
 constexpr uint8_t kModePalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
                                       56, 57, 58, 59, 60, 61, 62, 63};
 
-struct State {
-  bool open = false;
-  int color = 15;
-  int fill_pattern = SOLID_FILL;
-  int fill_color = 15;
-  int text_size = 1;
-  int text_horiz = LEFT_TEXT;
-  int text_vert = TOP_TEXT;
-};
-
-State state;
-
-uint8_t colour_index(int color) { return uint8_t(color & 15); }
+using graphicsdetail::colour_index;
 
 // Fills the box x0..x1, y0..y1 (inclusive, any order), clipped to the screen.
 void fill_box(int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -158,16 +150,12 @@ void outtextxy(int x, int y, const char* textstring) {
   }
 }
 
-void setcolor(int color) { state.color = color & 15; }
-
 int getcolor() { return state.color; }
 
 void setfillstyle(int pattern, int color) {
   state.fill_pattern = pattern;
   state.fill_color = color & 15;
 }
-
-void putpixel(int x, int y, int color) { vga::set_pixel(x, y, colour_index(color)); }
 
 unsigned getpixel(int x, int y) { return vga::get_pixel(x, y); }
 

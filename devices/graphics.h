@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/vga.h"
+
 // Driver and mode numbers.
 constexpr int DETECT = 0;
 constexpr int VGA = 9;
@@ -40,11 +42,11 @@ void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, const char* textstring);
 int textwidth(const char* textstring);
 
-void setcolor(int color);
+inline void setcolor(int color);
 int getcolor();
 void setfillstyle(int pattern, int color);
 
-void putpixel(int x, int y, int color);
+inline void putpixel(int x, int y, int color);
 unsigned getpixel(int x, int y);
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
@@ -52,3 +54,29 @@ void bar(int left, int top, int right, int bottom);
 
 int getmaxx();
 int getmaxy();
+
+// What initgraph sets and the drawing operations read. setcolor and putpixel are inline:
+// a renderer calls both for every point.
+namespace graphicsdetail {
+
+struct State {
+  bool open = false;
+  int color = 15;
+  int fill_pattern = SOLID_FILL;
+  int fill_color = 15;
+  int text_size = 1;
+  int text_horiz = LEFT_TEXT;
+  int text_vert = TOP_TEXT;
+};
+extern State state;
+
+// Colours are taken modulo 16.
+inline uint8_t colour_index(int color) { return uint8_t(color & 15); }
+
+}  // namespace graphicsdetail
+
+inline void setcolor(int color) { graphicsdetail::state.color = color & 15; }
+
+inline void putpixel(int x, int y, int color) {
+  vga::set_pixel(x, y, graphicsdetail::colour_index(color));
+}
