@@ -1,6 +1,7 @@
 // The emulated PC as a whole: wires the adapter and the mouse driver to the host and
 // hands the host the frame source through which it sees the display.
 #include "host/host.h"
+#include "host/quiet_host.h"
 #include "platform/dos.h"
 #include "platform/int33.h"
 #include "platform/vga.h"
@@ -8,26 +9,8 @@
 namespace platform {
 namespace {
 
-// Stands in until boot: no mouse, no time, nothing shown.
-class NoHost : public host::Host {
- public:
-  void attach(host::FrameSource*) override {}
-  void set_close_handler(void (*)()) override {}
-  bool mouse_installed() const override { return false; }
-  uint64_t now_us() override { return 0; }
-  void sleep_ms(uint32_t) override {}
-  void service() override {}
-  const host::Pointer& pointer() const override { return pointer_; }
-  void warp_pointer(int, int) override {}
-  void tone_on(uint32_t) override {}
-  void tone_off() override {}
-  void shutdown(int) override {}
-
- private:
-  host::Pointer pointer_;
-};
-
-NoHost no_host;
+// Stands in until boot: no mouse, nothing shown.
+host::QuietHost no_host(/*mouse_installed=*/false);
 host::Host* the_host = &no_host;
 
 class Display : public host::FrameSource {

@@ -18,11 +18,11 @@
 #include "devices/mouse.h"
 #include "files/datafile.h"
 #include "files/pcx.h"
+#include "host/quiet_host.h"
 #include "host/screen_files.h"
 #include "platform/dos.h"
 #include "render/render.h"
 #include "shell/palette.h"
-#include "tools/artwork/null_host.h"
 #include "tools/artwork/pictures.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool written(const std::string& path) {
   std::exit(kCannotWrite);
 }
 
-void savepng(artwork::null_host& h, const std::string& path) {
+void savepng(host::QuietHost& h, const std::string& path) {
   std::string error;
   if (!host::save_shot(*h.source(), path, &error)) fail(path + ": " + error);
 }
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     return kCannotWrite;
   }
 
-  artwork::null_host h;
+  host::QuietHost h(/*mouse_installed=*/true);
   platform::boot(h);
   startdisplay();
 
