@@ -13,7 +13,7 @@
 #include "devices/mouse.h"
 #include "platform/dos.h"
 #include "platform/int33.h"
-#include "tests/support/fake_host.h"
+#include "tests/devices/graphics_screen.h"
 
 namespace {
 
@@ -65,12 +65,10 @@ constexpr field kStep{{280, 418, 300, 434}, {-1, 0}, {282, 427}, 2};
 constexpr field kNumber{{420, 418, 470, 434}, {-1, 0}, {424, 427}, 3};
 constexpr field kTwin{{200, 440, 250, 456}, {-1, 0}, {205, 448}, 3};
 
-class SpinField : public ::testing::Test {
+class SpinField : public GraphicsScreen {
  protected:
   void SetUp() override {
-    platform::boot(host_);
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
+    GraphicsScreen::SetUp();
     initmouse();
     showcursor();
     settextjustify(LEFT_TEXT, CENTER_TEXT);
@@ -100,8 +98,6 @@ class SpinField : public ::testing::Test {
     setfillstyle(SOLID_FILL, 5);
     bar(f.box.xl, f.box.yt, f.box.xr, f.box.yb);
   }
-
-  testsupport::fake_host host_;
 };
 
 TEST_F(SpinField, StepsBoundsAndDrawsTheValue) {
@@ -137,10 +133,10 @@ TEST_F(SpinField, StepsBoundsAndDrawsTheValue) {
     soil(*c.f);
     int16_t value = c.start;
     char buf[10];
-    const uint64_t slept = host_.slept_ms;
+    const uint64_t slept = h.slept_ms;
     spin(*c.f, &value, c.change, buf);
     EXPECT_EQ(value, c.result) << c.start;
-    EXPECT_EQ(host_.slept_ms - slept, 150u);
+    EXPECT_EQ(h.slept_ms - slept, 150u);
     EXPECT_EQ(pixels(c.f->box), want) << c.start << " -> " << c.result;
     EXPECT_EQ(int33::state().show_counter, 0) << "cursor shown again";
   }
