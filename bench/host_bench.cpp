@@ -57,8 +57,8 @@ BENCHMARK(BM_HeadlessIdleMinute)->Unit(benchmark::kMicrosecond);
 void BM_SdlServiceNothingDue(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::unique_ptr<host::Host> h = host::make_sdl_host(
-      host::SdlHostOptions{.allow_offscreen = true, .exit_on_failure = false});
+  std::unique_ptr<host::Host> h =
+      host::make_sdl_host(host::SdlHostOptions{.allow_offscreen = true, .exit_on_failure = false});
   if (!h) {
     state.SkipWithError("SDL's off-screen video driver is not available");
     return;

@@ -52,8 +52,8 @@ int64_t barejulia() {
   int64_t sum = 0;
   for (int16_t i = 0; i < 300; ++i)
     for (int16_t j = 0; j < 300; ++j)
-      sum += juliacount(exact::coordinate(i, q, xx1), exact::coordinate(j, qk, xx2),
-                        kConstant.cv2, kConstant.cv1);
+      sum += juliacount(exact::coordinate(i, q, xx1), exact::coordinate(j, qk, xx2), kConstant.cv2,
+                        kConstant.cv1);
   return sum;
 }
 

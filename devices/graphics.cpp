@@ -39,8 +39,7 @@ constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 
 // What the mode set leaves in the attribute registers: the sixteen EGA colours.
-constexpr uint8_t kModePalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                      56, 57, 58, 59, 60, 61, 62, 63};
+constexpr uint8_t kModePalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 using graphicsdetail::colour_index;
 
@@ -95,9 +94,7 @@ void draw_glyph(int x, int y, unsigned char code, int size, uint8_t colour) {
 
 }  // namespace
 
-int registerfarbgidriver(const void* driver) {
-  return static_cast<const int*>(driver)[0];
-}
+int registerfarbgidriver(const void* driver) { return static_cast<const int*>(driver)[0]; }
 
 void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
   if (*graphdriver == DETECT) {
@@ -131,9 +128,7 @@ void settextjustify(int horiz, int vert) {
   state.text_vert = std::clamp(vert, BOTTOM_TEXT, TOP_TEXT);
 }
 
-int textwidth(const char* textstring) {
-  return 8 * state.text_size * int(std::strlen(textstring));
-}
+int textwidth(const char* textstring) { return 8 * state.text_size * int(std::strlen(textstring)); }
 
 // Left, centre and right place the text's left end at x, half its width before x, or
 // its whole width before x; top, centre and bottom put the top of the cell at y, half a

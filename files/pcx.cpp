@@ -138,10 +138,10 @@ void encput(uint8_t outbyte, int16_t rep_cnt, FILE* fp) {
 // one plane into the next but always end with the line.
 void SavePCX(const char* filename) {
   uint8_t header_buf[kHeaderBytes] = {};
-  header_buf[0] = 10;  // manufacturer
-  header_buf[1] = 3;   // version
-  header_buf[2] = 1;   // run-length encoding
-  header_buf[3] = 1;   // bits per pixel in each plane
+  header_buf[0] = 10;              // manufacturer
+  header_buf[1] = 3;               // version
+  header_buf[2] = 1;               // run-length encoding
+  header_buf[3] = 1;               // bits per pixel in each plane
   put_le16(header_buf + 8, 639);   // right edge
   put_le16(header_buf + 10, 479);  // bottom edge
   put_le16(header_buf + 12, 640);  // horizontal resolution
@@ -165,8 +165,7 @@ void SavePCX(const char* filename) {
       select_plane_read(uint8_t(plane_cnt));
       for (int byte_cnt = 0; byte_cnt < kBytesPerPlaneLine; ++byte_cnt) {
         if (plane_cnt == 0 && byte_cnt == 0) continue;  // already in last_byte
-        const uint8_t this_byte =
-            dos::peekb(ra[row_cnt].seg, uint16_t(ra[row_cnt].off + byte_cnt));
+        const uint8_t this_byte = dos::peekb(ra[row_cnt].seg, uint16_t(ra[row_cnt].off + byte_cnt));
         const bool last_of_line = plane_cnt == kPlanes - 1 && byte_cnt == kBytesPerPlaneLine - 1;
         if (this_byte == last_byte) {
           ++rep_cnt;

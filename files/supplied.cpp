@@ -27,8 +27,7 @@ std::string supplied_path(const char* name) {
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   const fs::path exe_dir = exe.parent_path();
-  for (const fs::path& candidate :
-       {exe_dir / name, exe_dir / ".." / "share" / "fractais" / name}) {
+  for (const fs::path& candidate : {exe_dir / name, exe_dir / ".." / "share" / "fractais" / name}) {
     if (readable_file(candidate)) return candidate.string();
   }
   return {};

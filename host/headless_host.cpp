@@ -99,15 +99,15 @@ void HeadlessHost::run_due() {
 }
 
 void HeadlessHost::refresh_next_due() {
-  next_due_us_ = next_event_ < script_.events.size() ? script_.events[next_event_].at_us
-                                                     : deadline_us_;
+  next_due_us_ =
+      next_event_ < script_.events.size() ? script_.events[next_event_].at_us : deadline_us_;
 }
 
 void HeadlessHost::check_real_time() {
   polls_since_real_check_ = 0;
   if (options_.timeouts && std::chrono::steady_clock::now() - real_start_ > kRealLimit)
-    end_run(kExitTimeout, "the run took more than " + std::to_string(kRealLimit.count()) +
-                              " real seconds");
+    end_run(kExitTimeout,
+            "the run took more than " + std::to_string(kRealLimit.count()) + " real seconds");
 }
 
 void HeadlessHost::apply(const ScriptEvent& e) {

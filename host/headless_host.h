@@ -65,8 +65,8 @@ class HeadlessHost final : public Host {
   bool shut_down_ = false;
 
   uint64_t now_us_ = 0;
-  uint64_t deadline_us_;       // end of the grace time, or never
-  uint64_t next_due_us_ = 0;   // the next event or the deadline
+  uint64_t deadline_us_;      // end of the grace time, or never
+  uint64_t next_due_us_ = 0;  // the next event or the deadline
   size_t next_event_ = 0;
   uint64_t last_activity_ = ~uint64_t(0);
   uint32_t idle_polls_ = 0;

@@ -37,11 +37,11 @@ class FrameSource {
 // The pointer as the host last saw it. Positions are screen pixels (0..639, 0..479).
 struct Pointer {
   int x = 0, y = 0;
-  uint16_t buttons = 0;            // bit 0 left, bit 1 right
-  uint32_t presses[2] = {0, 0};    // presses since start: [0] left, [1] right
-  int press_x[2] = {0, 0};         // where the last press of each button happened
+  uint16_t buttons = 0;          // bit 0 left, bit 1 right
+  uint32_t presses[2] = {0, 0};  // presses since start: [0] left, [1] right
+  int press_x[2] = {0, 0};       // where the last press of each button happened
   int press_y[2] = {0, 0};
-  uint32_t moves = 0;              // grows with every position change made by the user
+  uint32_t moves = 0;  // grows with every position change made by the user
 };
 
 class Host {

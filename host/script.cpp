@@ -102,11 +102,11 @@ class Parser {
     if (!arity(w, 2)) return false;
     uint64_t x = 0, y = 0;
     if (!read_number(w[1], kScreenWidth - 1, &x))
-      return fail("bad x \"" + std::string(w[1]) + "\" (0.." +
-                  std::to_string(kScreenWidth - 1) + ")");
+      return fail("bad x \"" + std::string(w[1]) + "\" (0.." + std::to_string(kScreenWidth - 1) +
+                  ")");
     if (!read_number(w[2], kScreenHeight - 1, &y))
-      return fail("bad y \"" + std::string(w[2]) + "\" (0.." +
-                  std::to_string(kScreenHeight - 1) + ")");
+      return fail("bad y \"" + std::string(w[2]) + "\" (0.." + std::to_string(kScreenHeight - 1) +
+                  ")");
     ScriptEvent& e = add(ScriptAction::move);
     e.x = int(x);
     e.y = int(y);

@@ -15,10 +15,10 @@ enum class ScriptAction { move, down, up, shot, dump };
 struct ScriptEvent {
   uint64_t at_us = 0;  // virtual time at which it takes effect
   ScriptAction action = ScriptAction::move;
-  int x = 0, y = 0;    // move
-  int button = 0;      // down, up
-  std::string file;    // shot, dump
-  int line = 0;        // line of the script, for messages
+  int x = 0, y = 0;  // move
+  int button = 0;    // down, up
+  std::string file;  // shot, dump
+  int line = 0;      // line of the script, for messages
 };
 
 struct Script {

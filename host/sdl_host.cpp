@@ -142,9 +142,9 @@ bool SdlHost::open_window() {
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = integer_scale(usable.w, usable.h);
-  window_ = SDL_CreateWindow("Explorador de Fractais", SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                             kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow("Explorador de Fractais", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // No vsync: a present must never hold a rendering back for a whole refresh.
@@ -222,7 +222,8 @@ void SdlHost::check() {
       present_if_changed();
     else if (force_present_ || source_->activity() != presented_activity_)
       wait_ms = int(std::chrono::duration_cast<milliseconds>(last_present_ + kPresentEvery - now)
-                        .count()) + 1;
+                        .count()) +
+                1;
     for (Clock::time_point due : release_due_)
       if (due != Clock::time_point{})
         wait_ms = std::clamp(int(std::chrono::duration_cast<milliseconds>(due - now).count()) + 1,

@@ -30,7 +30,8 @@ std::unique_ptr<Host> make_headless_host(const char* path) {
   bool failed = std::ferror(in) != 0;
   int error = errno;
   std::fclose(in);
-  if (failed) refuse_script(std::string("cannot read script ") + path + ": " + std::strerror(error));
+  if (failed)
+    refuse_script(std::string("cannot read script ") + path + ": " + std::strerror(error));
   ScriptParse p = parse_script(text, path);
   if (!p.ok) refuse_script(p.error);
   return std::make_unique<HeadlessHost>(std::move(p.script));

@@ -17,8 +17,8 @@ namespace {
 //   | 6 brown 33 | 7 grey 37  | 8..15 the bright forms 90..97 in the same order      |
 constexpr int kAnsiBase[8] = {30, 34, 32, 36, 31, 35, 33, 37};
 
-int current_colour = -1;   // -1: textcolor not called yet
-int written_colour = -1;   // colour of the last sequence written to the terminal
+int current_colour = -1;  // -1: textcolor not called yet
+int written_colour = -1;  // colour of the last sequence written to the terminal
 bool sequence_written = false;
 
 bool stdout_is_terminal() { return isatty(fileno(stdout)) == 1; }

@@ -25,9 +25,7 @@ std::vector<Block> blocks;
 
 bool is_vga(uint16_t seg) { return seg >= kVgaFirstSegment && seg <= kVgaLastSegment; }
 
-uint32_t vga_offset(uint16_t seg, uint16_t off) {
-  return (uint32_t(seg) << 4) + off - kVgaBase;
-}
+uint32_t vga_offset(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off - kVgaBase; }
 
 const Block* block_of(uint16_t seg) {
   const uint32_t n = uint32_t(seg) - kFirstBlockSegment;

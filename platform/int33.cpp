@@ -19,7 +19,6 @@ using namespace detail;
 
 namespace {
 
-
 // The driver's own arrow, until the program selects a shape of its own: a black arrow
 // with a white outline, tip at the top-left pixel.
 constexpr uint16_t kArrowScreen[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF,
@@ -39,7 +38,6 @@ void move_to(int x, int y) {
     ++st.changes;
   }
 }
-
 
 void reset(host::Host& h) {
   the_host = &h;
@@ -161,15 +159,24 @@ void detail::call_other(dos::REGPACK& r) {
       move_to(clamp_x(int16_t(r.r_cx)), clamp_y(int16_t(r.r_dx)));
       h.warp_pointer(st.x, st.y);
       break;
-    case 5: press_info(r, p); break;
-    case 7: set_range(st.min_x, st.max_x, r); break;
-    case 8: set_range(st.min_y, st.max_y, r); break;
-    case 9: set_shape(r); break;
+    case 5:
+      press_info(r, p);
+      break;
+    case 7:
+      set_range(st.min_x, st.max_x, r);
+      break;
+    case 8:
+      set_range(st.min_y, st.max_y, r);
+      break;
+    case 9:
+      set_shape(r);
+      break;
     case 15:
       st.mickey_x = int16_t(r.r_cx);
       st.mickey_y = int16_t(r.r_dx);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -26,8 +26,8 @@ namespace int33 {
 // Driver state, for the frame composer and for tests.
 struct State {
   bool installed;
-  int show_counter;   // 0 = shown
-  int x, y;           // cursor position
+  int show_counter;  // 0 = shown
+  int x, y;          // cursor position
   int min_x, max_x, min_y, max_y;
   int hot_x, hot_y;
   uint16_t screen_mask[16], cursor_mask[16];

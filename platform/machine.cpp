@@ -21,9 +21,7 @@ class Display : public host::FrameSource {
   }
   void palette(host::Rgb out[16]) override { vga::palette_rgb(out); }
   // Asked by the host on every mouse-driver call: reads the counters in place.
-  uint64_t activity() const override {
-    return adapter_.changes + driver_.changes + detail::noted;
-  }
+  uint64_t activity() const override { return adapter_.changes + driver_.changes + detail::noted; }
 
  private:
   const vga::Adapter& adapter_ = vga::adapter();

@@ -81,7 +81,9 @@ void outportb(uint16_t port, uint8_t value) {
       }
       a.attr_expect_index = !a.attr_expect_index;
       break;
-    case 0x3C4: a.seq_index = value; break;
+    case 0x3C4:
+      a.seq_index = value;
+      break;
     case 0x3C5:
       if (a.seq_index == kSeqMapMask) store(a.map_mask, value & 0x0F);
       break;
@@ -100,20 +102,26 @@ void outportb(uint16_t port, uint8_t value) {
         ++a.dac_index;  // wraps from 255 to 0
       }
       break;
-    case 0x3CE: a.gc_index = value; break;
+    case 0x3CE:
+      a.gc_index = value;
+      break;
     case 0x3CF:
       if (a.gc_index == kGcReadMapSelect) store(a.read_map, value & 0x03);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 uint8_t inportb(uint16_t port) {
   Adapter& a = the_adapter;
   switch (port) {
-    case 0x3C4: return a.seq_index;
-    case 0x3C5: return a.seq_index == kSeqMapMask ? a.map_mask : 0;
-    case 0x3C8: return a.dac_index;
+    case 0x3C4:
+      return a.seq_index;
+    case 0x3C5:
+      return a.seq_index == kSeqMapMask ? a.map_mask : 0;
+    case 0x3C8:
+      return a.dac_index;
     case 0x3C9: {
       uint8_t v = a.dac[a.dac_read_index][a.dac_read_component];
       if (++a.dac_read_component == 3) {
@@ -122,12 +130,15 @@ uint8_t inportb(uint16_t port) {
       }
       return v;
     }
-    case 0x3CE: return a.gc_index;
-    case 0x3CF: return a.gc_index == kGcReadMapSelect ? a.read_map : 0;
+    case 0x3CE:
+      return a.gc_index;
+    case 0x3CF:
+      return a.gc_index == kGcReadMapSelect ? a.read_map : 0;
     case 0x3DA:
       a.attr_expect_index = true;
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

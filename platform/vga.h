@@ -28,15 +28,15 @@ constexpr int kPlaneBytes = kBytesPerLine * kLines;  // 38,400
 
 struct Adapter {
   uint8_t plane[4][kPlaneBytes];
-  uint8_t seq_index, map_mask;      // power-on: 0, 0Fh
-  uint8_t gc_index, read_map;       // power-on: 0, 0
-  bool attr_expect_index;           // the 3C0h flip-flop
+  uint8_t seq_index, map_mask;  // power-on: 0, 0Fh
+  uint8_t gc_index, read_map;   // power-on: 0, 0
+  bool attr_expect_index;       // the 3C0h flip-flop
   uint8_t attr_index;
-  uint8_t attr[16];                 // palette entry -> DAC register
+  uint8_t attr[16];  // palette entry -> DAC register
   uint8_t dac_index, dac_component;
   uint8_t dac_read_index, dac_read_component;
-  uint8_t dac[256][3];              // 6-bit intensities
-  uint64_t changes;                 // grows with every byte or register that changes value
+  uint8_t dac[256][3];  // 6-bit intensities
+  uint64_t changes;     // grows with every byte or register that changes value
 };
 
 namespace detail {
@@ -77,7 +77,7 @@ inline void put_masked(int offset, uint8_t mask, uint8_t colour) {
   for (int p = 0; p < 4; ++p) {
     uint8_t& byte = the_adapter.plane[p][offset];
     const uint8_t fill = uint8_t(-int((colour >> p) & 1));  // 00h or FFh
-    const uint8_t diff = uint8_t((byte ^ fill) & mask);       // the bits that flip
+    const uint8_t diff = uint8_t((byte ^ fill) & mask);     // the bits that flip
     changed += diff != 0;
     byte ^= diff;
   }

@@ -15,7 +15,7 @@ struct band {
 
 // From the highest band down, the first whose lowest count is reached.
 inline constexpr band kBands[] = {
-    {98, 0},  {95, 5},  {85, 14}, {75, 12}, {65, 10}, {55, 9},
+    {98, 0},  {95, 5},  {85, 14}, {75, 12}, {65, 10},   {55, 9},
     {45, 13}, {35, 14}, {15, 3},  {10, 12}, {-1000, 2},
 };
 

@@ -25,13 +25,12 @@ const zoomscreen mandzoom = {
 };
 
 const zoomscreen juliazoom = {
-    janela1, {10, 63}, {40, 45, 230, 55}, {40, 50}, true,
-    julialeft, juliatop, juliaside, juliafile, false, juliastep, false,
+    janela1,  {10, 63},  {40, 45, 230, 55}, {40, 50}, true,      julialeft,
+    juliatop, juliaside, juliafile,         false,    juliastep, false,
 };
 
 float zoommult(int16_t span) {
-  return static_cast<float>(static_cast<long double>(span) /
-                            static_cast<long double>(300.0000001));
+  return static_cast<float>(static_cast<long double>(span) / static_cast<long double>(300.0000001));
 }
 
 // Product and sum are exact in extended precision; only the truncation rounds.
@@ -64,8 +63,8 @@ void redraw(const field& f, int16_t value, char* buf) {
 
 }  // namespace
 
-void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4,
-          int16_t* rr, int16_t x8) {
+void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4, int16_t* rr,
+          int16_t x8) {
   int16_t zx, zy, zxx, zyy, cc, bb, cv3, cv4;
   float mult;
   // The mouse position under the pointer, in view coordinates.

@@ -8,11 +8,11 @@
 #include "shell/controls.h"
 
 struct zoomscreen {
-  rect window;          // the picture window that must contain each corner
-  point origin;         // subtracted from the mouse position
-  rect messagebox;      // cleared before each message
-  point message;        // where the messages go
-  bool wait_first;      // after the right button: wait 200 ms first (Julia) or last
+  rect window;      // the picture window that must contain each corner
+  point origin;     // subtracted from the mouse position
+  rect messagebox;  // cleared before each message
+  point message;    // where the messages go
+  bool wait_first;  // after the right button: wait 200 ms first (Julia) or last
   // Fields redrawn afterwards, in this order; unused entries have width 0.
   field left, top, span, second;  // second: the vertical span or the file number
   bool second_is_span;            // true: `second` shows x4; false: x8
@@ -27,5 +27,5 @@ extern const zoomscreen juliazoom;  // the Julia screen's record
 float zoommult(int16_t span);
 int16_t zoomcoord(int16_t edge, int16_t pixel, int16_t origin, float mult);
 
-void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4,
-          int16_t* rr, int16_t x8);
+void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4, int16_t* rr,
+          int16_t x8);

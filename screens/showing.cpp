@@ -19,18 +19,15 @@ constexpr field number(int16_t x, int16_t y, int16_t minus_x = -1) {
 
 // The map's row is the viewer's right row with the left edge's minus sign two pixels
 // further right.
-const viewrow viewerleftrow{
-    rect{18, 370, 310, 390},
-    point{22, 380}, point{95, 380}, point{164, 380}, point{236, 380},
-    number(43, 380, 36), number(116, 380, 109), number(189, 380), number(261, 380)};
-const viewrow viewerrightrow{
-    rect{335, 370, 600, 390},
-    point{339, 380}, point{412, 380}, point{481, 380}, point{553, 380},
-    number(360, 380, 351), number(433, 380, 426), number(506, 380), number(578, 380)};
-const viewrow maprow{
-    rect{335, 370, 600, 390},
-    point{339, 380}, point{412, 380}, point{481, 380}, point{553, 380},
-    number(360, 380, 353), number(433, 380, 426), number(506, 380), number(578, 380)};
+const viewrow viewerleftrow{rect{18, 370, 310, 390}, point{22, 380},   point{95, 380},
+                            point{164, 380},         point{236, 380},  number(43, 380, 36),
+                            number(116, 380, 109),   number(189, 380), number(261, 380)};
+const viewrow viewerrightrow{rect{335, 370, 600, 390}, point{339, 380},  point{412, 380},
+                             point{481, 380},          point{553, 380},  number(360, 380, 351),
+                             number(433, 380, 426),    number(506, 380), number(578, 380)};
+const viewrow maprow{rect{335, 370, 600, 390}, point{339, 380},  point{412, 380},
+                     point{481, 380},          point{553, 380},  number(360, 380, 353),
+                     number(433, 380, 426),    number(506, 380), number(578, 380)};
 
 void drawviewrow(const viewrow& row, const viewheader& h) {
   char buf[10];

@@ -55,14 +55,14 @@ void redrawfield(const field& f, int16_t value, char* buf);
 
 // The change one arrow makes to its value, bound included.
 using stepfn = int16_t (*)(int16_t);
-int16_t plusone(int16_t v);            // no bound
-int16_t minusone(int16_t v);           // no bound
-int16_t spanup(int16_t v);             // + 1, a result of 0 or less becomes 0
-int16_t spandown(int16_t v);           // - 1, likewise
-int16_t stepdouble(int16_t v);         // * 2, above 99 becomes 99
-int16_t stephalve(int16_t v);          // / 2, below 2 becomes 1
-int16_t filedown(int16_t v);           // - 1, 2 or less becomes 2
-int16_t numberdown(int16_t v);         // - 1, 0 or less becomes 0
+int16_t plusone(int16_t v);     // no bound
+int16_t minusone(int16_t v);    // no bound
+int16_t spanup(int16_t v);      // + 1, a result of 0 or less becomes 0
+int16_t spandown(int16_t v);    // - 1, likewise
+int16_t stepdouble(int16_t v);  // * 2, above 99 becomes 99
+int16_t stephalve(int16_t v);   // / 2, below 2 becomes 1
+int16_t filedown(int16_t v);    // - 1, 2 or less becomes 2
+int16_t numberdown(int16_t v);  // - 1, 0 or less becomes 0
 
 // One arrow press of a spin field: wait 150 ms, hide the cursor, clear the box and
 // change the value (box first, or value first when value_first), draw it again; then a

@@ -8,12 +8,12 @@
 inline constexpr point kNoMinus = {-1, 0};
 
 // The Mandelbrot screen.
-inline constexpr field mandleft{{35, 418, 79, 434}, {36, 427}, {43, 427}, 3};      // x1
-inline constexpr field mandtop{{108, 418, 153, 434}, {109, 427}, {116, 427}, 3};   // x2
-inline constexpr field mandhspan{{181, 418, 225, 434}, kNoMinus, {189, 427}, 3};   // x3
-inline constexpr field mandvspan{{253, 418, 297, 434}, kNoMinus, {261, 427}, 3};   // x4
-inline constexpr field mandstep{{320, 418, 334, 433}, kNoMinus, {320, 427}, 2};    // rr
-inline constexpr field mandfile{{519, 294, 563, 310}, kNoMinus, {526, 303}, 3};    // x8
+inline constexpr field mandleft{{35, 418, 79, 434}, {36, 427}, {43, 427}, 3};     // x1
+inline constexpr field mandtop{{108, 418, 153, 434}, {109, 427}, {116, 427}, 3};  // x2
+inline constexpr field mandhspan{{181, 418, 225, 434}, kNoMinus, {189, 427}, 3};  // x3
+inline constexpr field mandvspan{{253, 418, 297, 434}, kNoMinus, {261, 427}, 3};  // x4
+inline constexpr field mandstep{{320, 418, 334, 433}, kNoMinus, {320, 427}, 2};   // rr
+inline constexpr field mandfile{{519, 294, 563, 310}, kNoMinus, {526, 303}, 3};   // x8
 
 // The Julia screen.
 inline constexpr field julialeft{{35, 418, 79, 434}, {34, 427}, {43, 427}, 3};     // x1

@@ -57,10 +57,14 @@ TEST(Cp860, Texts) {
       {"Seleccção", "Selecc\x87\x84o"},
       {"⌂X:", "\x7FX:"},
       {"€ and ÿ and 😀", "? and ? and ?"},  // not in the code page
-      {"a\xC3", "a?"},                       // sequence cut short
-      {"a\x80\xBF" "b", "a?b"},              // stray continuation bytes
+      {"a\xC3", "a?"},                     // sequence cut short
+      {"a\x80\xBF"
+       "b",
+       "a?b"},                                              // stray continuation bytes
       {"\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80", "?|?|?"},  // overlong, surrogate, too big
-      {"\xE2\x8C" "A", "?A"},                // lead byte without all its continuations
+      {"\xE2\x8C"
+       "A",
+       "?A"},  // lead byte without all its continuations
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(cp860(c.utf8), c.bytes) << c.utf8;

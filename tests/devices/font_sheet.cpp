@@ -28,9 +28,7 @@ class FontSheet : public GraphicsScreen {
   }
 };
 
-bool lit(unsigned char code, int row, int col) {
-  return font8x8::glyph(code)[row] & (0x80 >> col);
-}
+bool lit(unsigned char code, int row, int col) { return font8x8::glyph(code)[row] & (0x80 >> col); }
 
 TEST_F(FontSheet, EveryGlyphIsDrawnInBlocksOfTheTextSize) {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, kSize);

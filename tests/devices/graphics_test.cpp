@@ -101,7 +101,7 @@ TEST_F(Graphics, TextPlacement) {
       {RIGHT_TEXT, BOTTOM_TEXT, 1, 100, 50, "Ab", 84, 42},
       {LEFT_TEXT, CENTER_TEXT, 2, 100, 50, "Ab", 100, 42},
       {CENTER_TEXT, TOP_TEXT, 3, 320, 0, "Ab", 296, 0},
-      {LEFT_TEXT, CENTER_TEXT, 1, -3, 2, "W\x85", -3, -2},   // cut at the top left
+      {LEFT_TEXT, CENTER_TEXT, 1, -3, 2, "W\x85", -3, -2},    // cut at the top left
       {LEFT_TEXT, CENTER_TEXT, 1, 628, 478, "Mm", 628, 474},  // and at the bottom right
   };
   auto background = [](int x, int y) { return (x / 3 + y) % 16; };
@@ -152,8 +152,8 @@ TEST_F(Graphics, OutlinesAndBoxesIncludeTheirCornersAndAreClipped) {
     Op op;
     int pattern, fill;
     int l, t, r, b;
-    int colour, count;                  // the colour painted and how many pixels
-    int left, top, right, bottom;       // the box they lie in
+    int colour, count;             // the colour painted and how many pixels
+    int left, top, right, bottom;  // the box they lie in
   } cases[] = {
       {kRectangle, 0, 0, 10, 20, 30, 40, 15, 80, 10, 20, 30, 40},
       {kRectangle, 0, 0, 30, 40, 10, 20, 15, 80, 10, 20, 30, 40},
@@ -194,11 +194,8 @@ TEST_F(Graphics, LinesIncludeBothEnds) {
   struct Case {
     int x1, y1, x2, y2, count;
   } cases[] = {
-      {5, 5, 5, 5, 1},
-      {10, 100, 10, 50, 51},
-      {0, 0, 639, 479, 640},
-      {639, 0, 0, 479, 640},
-      {-10, -10, 10, 10, 11},
+      {5, 5, 5, 5, 1},       {10, 100, 10, 50, 51},  {0, 0, 639, 479, 640},
+      {639, 0, 0, 479, 640}, {-10, -10, 10, 10, 11},
   };
   setcolor(14);
   for (const Case& c : cases) {

@@ -17,8 +17,8 @@ TEST(DataFile, Names) {
     const char* mand;
     const char* julia;
   } cases[] = {
-      {0, "mand.0", "julia.0"},       {2, "mand.2", "julia.2"},
-      {17, "mand.17", "julia.17"},    {123, "mand.123", "julia.123"},
+      {0, "mand.0", "julia.0"},        {2, "mand.2", "julia.2"},
+      {17, "mand.17", "julia.17"},     {123, "mand.123", "julia.123"},
       {1000, "mand.100", "julia.100"}, {1234, "mand.123", "julia.123"},
   };
   for (const auto& c : cases) {

@@ -94,9 +94,8 @@ class Pcx : public ::testing::Test {
   void SetUp() override {
     platform::boot(h);
     InitPCX();
-    dir = testsupport::scratch_dir("pcx_" + std::string(::testing::UnitTest::GetInstance()
-                                                             ->current_test_info()
-                                                             ->name()));
+    dir = testsupport::scratch_dir(
+        "pcx_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   }
   std::string file(const std::string& name) const { return dir + "/" + name; }
 
@@ -146,7 +145,9 @@ TEST_F(Pcx, RowTableAddressesEveryScanLine) {
 TEST_F(Pcx, DecodesRunsIntoDisplayMemory) {
   const Bytes hdr = header(4, 80);
   expect_loads({
-      {"count 0 consumes its value and writes nothing", hdr + Bytes{0xC0, 0x77, 0x11}, {{0, 0x11, 1}}},
+      {"count 0 consumes its value and writes nothing",
+       hdr + Bytes{0xC0, 0x77, 0x11},
+       {{0, 0x11, 1}}},
       {"single bytes, and bytes of 192 or more behind a count",
        hdr + Bytes{0x05, 0xC1, 0xC8, 0xC2, 0xFF},
        {{0, 0x05, 1}, {1, 0xC8, 1}, {2, 0xFF, 2}}},
@@ -165,14 +166,17 @@ TEST_F(Pcx, DamagedFilesWriteOnlyInsideTheScreen) {
   expect_loads({
       {"empty file", {}, {}},
       {"header cut short", Bytes(full_header.begin(), full_header.begin() + 70), {}},
-      {"file ends between a count and its value", header(4, 80) + Bytes{0x01, 0x02, 0xC5},
+      {"file ends between a count and its value",
+       header(4, 80) + Bytes{0x01, 0x02, 0xC5},
        {{0, 0x01, 1}, {1, 0x02, 1}}},
       {"more than four planes are taken as four",
        header(6, 80) + repeat({0xFF, 0x33}, 5) + Bytes{0xC5, 0x33, 0x44},
        {{0, 0x33, 320}, {320, 0x44, 1}}},
-      {"fewer planes fill only the first ones", header(1, 80) + Bytes{0xFF, 0x66, 0xFF, 0x66, 0xE2, 0x66},
+      {"fewer planes fill only the first ones",
+       header(1, 80) + Bytes{0xFF, 0x66, 0xFF, 0x66, 0xE2, 0x66},
        {{0, 0x66, 80}, {320, 0x66, 80}}},
-      {"data past scan line 479 is ignored", header(4, 80) + repeat(full_line_21, 482),
+      {"data past scan line 479 is ignored",
+       header(4, 80) + repeat(full_line_21, 482),
        {{0, 0x21, size_t(vga::kLines) * kLineBytes}}},
       {"0 bytes per line: each byte starts the next plane line",
        header(4, 0) + Bytes{0x11, 0x22, 0x33, 0x44, 0x55},
@@ -203,22 +207,30 @@ TEST_F(Pcx, SaverEncodesEachScanLineOnItsOwn) {
   };
   const Bytes zero63 = {0xFF, 0x00};
   const Case cases[] = {
-      {"320 equal bytes: five runs of 63 and one of 5", {{0, 0xAB, 320}},
+      {"320 equal bytes: five runs of 63 and one of 5",
+       {{0, 0xAB, 320}},
        repeat({0xFF, 0xAB}, 5) + Bytes{0xC5, 0xAB}},
-      {"single byte of 192 or more", {{0, 0xC8, 1}},
+      {"single byte of 192 or more",
+       {{0, 0xC8, 1}},
        Bytes{0xC1, 0xC8} + repeat(zero63, 5) + Bytes{0xC4, 0x00}},
-      {"single byte below 192", {{0, 0x05, 1}},
+      {"single byte below 192",
+       {{0, 0x05, 1}},
        Bytes{0x05} + repeat(zero63, 5) + Bytes{0xC4, 0x00}},
-      {"two equal bytes", {{0, 0x07, 2}}, Bytes{0xC2, 0x07} + repeat(zero63, 5) + Bytes{0xC3, 0x00}},
-      {"a run across the planes", {{78, 0x33, 3}},
+      {"two equal bytes",
+       {{0, 0x07, 2}},
+       Bytes{0xC2, 0x07} + repeat(zero63, 5) + Bytes{0xC3, 0x00}},
+      {"a run across the planes",
+       {{78, 0x33, 3}},
        Bytes{0xFF, 0x00, 0xCF, 0x00, 0xC3, 0x33} + repeat(zero63, 3) + Bytes{0xF2, 0x00}},
-      {"63 equal bytes, then another value", {{0, 0x44, 63}},
+      {"63 equal bytes, then another value",
+       {{0, 0x44, 63}},
        Bytes{0xFF, 0x44} + repeat(zero63, 4) + Bytes{0xC5, 0x00}},
-      {"a different last byte", {{319, 0x09, 1}},
-       repeat(zero63, 5) + Bytes{0xC4, 0x00, 0x09}},
-      {"a different last byte of 192 or more", {{319, 0xF0, 1}},
+      {"a different last byte", {{319, 0x09, 1}}, repeat(zero63, 5) + Bytes{0xC4, 0x00, 0x09}},
+      {"a different last byte of 192 or more",
+       {{319, 0xF0, 1}},
        repeat(zero63, 5) + Bytes{0xC4, 0x00, 0xC1, 0xF0}},
-      {"the last two bytes equal", {{318, 0xF0, 2}},
+      {"the last two bytes equal",
+       {{318, 0xF0, 2}},
        repeat(zero63, 5) + Bytes{0xC3, 0x00, 0xC2, 0xF0}},
   };
   const Bytes zero_line = repeat(zero63, 5) + Bytes{0xC5, 0x00};
@@ -274,12 +286,15 @@ TEST_F(Pcx, SavedScreenDecodesTheSameWithAnIndependentReader) {
   SavePCX(file("busy.pcx").c_str());
   Bytes with_palette = testsupport::read_bytes(file("busy.pcx"));
   ASSERT_GT(with_palette.size(), 128u);
-  auto test_colour = [](int i) { return Bytes{uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 8 + 3)}; };
+  auto test_colour = [](int i) {
+    return Bytes{uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 8 + 3)};
+  };
   for (int i = 0; i < 16; ++i)
     for (int k = 0; k < 3; ++k) with_palette[16 + 3 * i + k] = test_colour(i)[k];
   write_file(file("palette.pcx"), with_palette);
   const std::string ppm = file("busy.ppm");
-  ASSERT_EQ(std::system(("pcxtoppm " + file("palette.pcx") + " > " + ppm + " 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("pcxtoppm " + file("palette.pcx") + " > " + ppm + " 2>/dev/null").c_str()),
+            0);
   const Bytes out = testsupport::read_bytes(ppm);
   const std::string head = "P6\n640 480\n255\n";
   ASSERT_EQ(out.size(), head.size() + size_t(host::kScreenPixels) * 3);
@@ -288,7 +303,8 @@ TEST_F(Pcx, SavedScreenDecodesTheSameWithAnIndependentReader) {
   std::vector<uint8_t> indices(host::kScreenPixels);
   vga::compose(indices.data());
   for (int i = 0; i < host::kScreenPixels; ++i) {
-    const Bytes rgb(out.begin() + long(head.size()) + 3 * i, out.begin() + long(head.size()) + 3 * i + 3);
+    const Bytes rgb(out.begin() + long(head.size()) + 3 * i,
+                    out.begin() + long(head.size()) + 3 * i + 3);
     ASSERT_EQ(rgb, test_colour(indices[i])) << "pixel " << i % 640 << "," << i / 640;
   }
 }

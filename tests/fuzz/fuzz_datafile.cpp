@@ -43,11 +43,14 @@ void require_only_inside(std::initializer_list<area> areas, const char* what) {
     for (const area& a : crossing) {
       const int gap_end = std::min(a.xl, host::kScreenWidth);
       if (gap_end > x)
-        fuzzsupport::require(std::memcmp(&before[row + x], &after[row + x], size_t(gap_end - x)) == 0, what);
+        fuzzsupport::require(
+            std::memcmp(&before[row + x], &after[row + x], size_t(gap_end - x)) == 0, what);
       x = std::max(x, a.xr + 1);
     }
     if (x < host::kScreenWidth)
-      fuzzsupport::require(std::memcmp(&before[row + x], &after[row + x], size_t(host::kScreenWidth - x)) == 0, what);
+      fuzzsupport::require(
+          std::memcmp(&before[row + x], &after[row + x], size_t(host::kScreenWidth - x)) == 0,
+          what);
   }
 }
 

@@ -155,8 +155,8 @@ TEST(HeadlessHost, LogsTonesAndTheExitOnTheVirtualClock) {
 }
 
 TEST(HeadlessHost, APressIsCountedOnlyOnTheWayDown) {
-  host::HeadlessHost h(std::string_view(
-      "move 3 4\ndown right\nwait 1\nmove 9 9\ndown right\nwait 1\nup right\n"));
+  host::HeadlessHost h(
+      std::string_view("move 3 4\ndown right\nwait 1\nmove 9 9\ndown right\nwait 1\nup right\n"));
   TinyScreen screen;
   screen.busy = true;
   h.attach(&screen);

@@ -37,10 +37,10 @@ TEST(Letterbox, WindowPositionsClampToThePictureEdge) {
     int wx, wy, sx, sy;
     bool inside;
   };
-  for (Case c : {Case{240, 0, 0, 0, true}, Case{960, 540, 320, 240, true},
-                 Case{1679, 1079, 639, 479, true}, Case{239, 500, 0, 222, false},
-                 Case{1680, 0, 639, 0, false}, Case{-5, -5, 0, 0, false},
-                 Case{1900, 2000, 639, 479, false}}) {
+  for (Case c :
+       {Case{240, 0, 0, 0, true}, Case{960, 540, 320, 240, true}, Case{1679, 1079, 639, 479, true},
+        Case{239, 500, 0, 222, false}, Case{1680, 0, 639, 0, false}, Case{-5, -5, 0, 0, false},
+        Case{1900, 2000, 639, 479, false}}) {
     host::ScreenPoint s = host::window_to_screen(v, c.wx, c.wy);
     EXPECT_EQ(s.x, c.sx) << c.wx << "," << c.wy;
     EXPECT_EQ(s.y, c.sy) << c.wx << "," << c.wy;

@@ -52,13 +52,13 @@ TEST_F(Driver, EveryCallServicesTheHost) {
 }
 
 TEST_F(Driver, ShowHideCounter) {
-  mouse(2);                       // -2
-  mouse(1);                       // -1
+  mouse(2);  // -2
+  mouse(1);  // -1
   EXPECT_EQ(st().show_counter, -1);
-  mouse(1);                       // 0: shown
-  mouse(1);                       // stays 0
+  mouse(1);  // 0: shown
+  mouse(1);  // stays 0
   EXPECT_EQ(st().show_counter, 0);
-  mouse(2);                       // one hide hides again
+  mouse(2);  // one hide hides again
   EXPECT_EQ(st().show_counter, -1);
 }
 
@@ -131,8 +131,8 @@ uint16_t rule_shape[32];
 
 void select_rule_shape(int hot_x, int hot_y) {
   for (int i = 0; i < 16; ++i) {
-    rule_shape[i] = 0x9FFF;        // 1 0 0 1 1 1 ...
-    rule_shape[16 + i] = 0x3000;   // 0 0 1 1 0 0 ...
+    rule_shape[i] = 0x9FFF;       // 1 0 0 1 1 1 ...
+    rule_shape[16 + i] = 0x3000;  // 0 0 1 1 0 0 ...
   }
   const dos::FarAddress a = dos::far_address(rule_shape, sizeof rule_shape, rule_shape);
   dos::REGPACK r{};

@@ -59,7 +59,7 @@ TEST_F(Adapter, AttributeFlipFlopAndDacAutoIncrement) {
   EXPECT_EQ(a.dac[2][0], 40);
   EXPECT_EQ(a.dac[2][2], 60);
 
-  vga::outportb(0x3C0, 7);  // leaves the flip-flop expecting data...
+  vga::outportb(0x3C0, 7);    // leaves the flip-flop expecting data...
   (void)vga::inportb(0x3DA);  // ...until the status read resets it
   vga::outportb(0x3C0, 3);
   vga::outportb(0x3C0, 2);
@@ -117,9 +117,7 @@ TEST_F(Adapter, ComposeTurnsPlanesIntoIndices) {
 }
 
 TEST_F(Adapter, SpansAndPixelsStayInsideTheirBounds) {
-  const struct {
-    int x0, x1;
-  } spans[] = {{3, 5}, {3, 20}, {0, 639}, {8, 15}, {-4, 2}, {630, 700}};
+  const struct { int x0, x1; } spans[] = {{3, 5}, {3, 20}, {0, 639}, {8, 15}, {-4, 2}, {630, 700}};
   for (const auto& s : spans) {
     vga::reset();
     vga::fill_span(s.x0, s.x1, 200, 9);

@@ -67,8 +67,8 @@ TEST(HostRun, NoDisplayEndsWithCode1) {
 }
 
 TEST(HostRun, AScriptThatIsAFolderIsRefused) {
-  auto [code, err] = run_with(scratch_dir("host_run_folder_script"),
-                              [] { setenv("FRACTAIS_SCRIPT", "/", 1); });
+  auto [code, err] =
+      run_with(scratch_dir("host_run_folder_script"), [] { setenv("FRACTAIS_SCRIPT", "/", 1); });
   EXPECT_EQ(code, 64);
   EXPECT_EQ(err.rfind("fractais: cannot read script /", 0), 0u) << err;
 }

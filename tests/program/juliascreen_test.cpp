@@ -38,8 +38,8 @@ std::string pick(int x, int y, const std::string& dump) {
 
 TEST(JuliaScreen, RenderingRightAfterEntryIsTheUnitDisc) {
   const std::string dir = scratch_dir("julia_render");
-  const auto r = run_program(dir, enter_julia() + "dump entry.raw\n" +
-                                      click(160, 213, 20, 2000) + leave_and_end());
+  const auto r = run_program(
+      dir, enter_julia() + "dump entry.raw\n" + click(160, 213, 20, 2000) + leave_and_end());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   const screen entry = read_dump(dir + "/entry.raw");
   ASSERT_FALSE(entry.empty());

@@ -19,8 +19,12 @@ using testsupport::scratch_dir;
 
 // Where the fields show their values: the minus sign and the digits.
 constexpr int kFieldY = 427;
-std::string leftedge(const screen& s) { return text_at(s, 36, kFieldY, 1) + text_at(s, 43, kFieldY, 3); }
-std::string topedge(const screen& s) { return text_at(s, 109, kFieldY, 1) + text_at(s, 116, kFieldY, 3); }
+std::string leftedge(const screen& s) {
+  return text_at(s, 36, kFieldY, 1) + text_at(s, 43, kFieldY, 3);
+}
+std::string topedge(const screen& s) {
+  return text_at(s, 109, kFieldY, 1) + text_at(s, 116, kFieldY, 3);
+}
 std::string hspan(const screen& s) { return text_at(s, 189, kFieldY, 3); }
 std::string vspan(const screen& s) { return text_at(s, 261, kFieldY, 3); }
 std::string step(const screen& s) { return text_at(s, 320, kFieldY, 2); }

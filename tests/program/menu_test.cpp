@@ -97,13 +97,13 @@ int differences_outside_menu_drawing(const screen& a, const screen& b) {
 TEST(Menu, HoverFramesTheItemAndExplainsIt) {
   const std::string dir = scratch_dir("menu_hover");
   const std::string rest = "move 300 300\nwait 20\n";
-  const auto r = run_program(dir, kAtMenu + "dump start.raw\n" + rest + "dump rest.raw\n" +
-                                      "move 190 144\nwait 20\ndump mand.raw\n" + rest +
-                                      "move 190 190\nwait 20\ndump viewer.raw\n" + rest +
-                                      "move 190 235\nwait 20\ndump julia.raw\n" + rest +
-                                      "move 7 5\nwait 20\ndump quit.raw\n" + rest +
-                                      "move 560 380\nwait 20\ndump credits.raw\n" + rest +
-                                      "dump rest2.raw\n");
+  const auto r =
+      run_program(dir, kAtMenu + "dump start.raw\n" + rest + "dump rest.raw\n" +
+                           "move 190 144\nwait 20\ndump mand.raw\n" + rest +
+                           "move 190 190\nwait 20\ndump viewer.raw\n" + rest +
+                           "move 190 235\nwait 20\ndump julia.raw\n" + rest +
+                           "move 7 5\nwait 20\ndump quit.raw\n" + rest +
+                           "move 560 380\nwait 20\ndump credits.raw\n" + rest + "dump rest2.raw\n");
   EXPECT_EQ(r.exit_code, 124) << r.err;
   const screen start = read_dump(dir + "/start.raw"), rest1 = read_dump(dir + "/rest.raw"),
                mand = read_dump(dir + "/mand.raw"), viewer = read_dump(dir + "/viewer.raw"),
@@ -169,9 +169,9 @@ TEST(Menu, ClicksOnFrameLinesAndOnCreditsDoNothing) {
   // The left frame line of the Mandelbrot item, the top line of the viewer item, the
   // Julia item's hot-area border (inside its drawn frame), the credits, no area at all.
   const char* names[] = {"mandline", "viewerline", "julialine", "credits", "nothing"};
-  const auto r = run_program(dir, kAtMenu + click(124, 144, names[0]) +
-                                      click(190, 177, names[1]) + click(259, 235, names[2]) +
-                                      click(560, 380, names[3]) + click(400, 300, names[4]) +
+  const auto r = run_program(dir, kAtMenu + click(124, 144, names[0]) + click(190, 177, names[1]) +
+                                      click(259, 235, names[2]) + click(560, 380, names[3]) +
+                                      click(400, 300, names[4]) +
                                       "move 7 5\nwait 20\ndown left\nwait 50\nup left\n");
   // The final click on quit ends the program: no earlier click opened a screen.
   EXPECT_EQ(r.exit_code, 0) << r.err;

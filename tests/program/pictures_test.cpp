@@ -23,7 +23,7 @@ namespace {
 
 using testsupport::build_file;
 
-const char* const kPictures[] = {"intro.pcx", "menu.pcx", "vorndemo.pcx",
+const char* const kPictures[] = {"intro.pcx", "menu.pcx",  "vorndemo.pcx",
                                  "mand.pcx",  "julia.pcx", "verf.pcx"};
 
 // The picture's indices as Pillow decodes them, once per picture; empty when it cannot.
@@ -124,21 +124,16 @@ struct mark {
 };
 
 const mark kMarks[] = {
-    {"menu.pcx", "quit", quit},       {"menu.pcx", "demo", demo},
-    {"mand.pcx", "quit", quit},       {"mand.pcx", "xup", xup},
-    {"mand.pcx", "xdn", xdn},         {"mand.pcx", "yup", yup},
-    {"mand.pcx", "ydn", ydn},         {"mand.pcx", "ddup", ddup},
-    {"mand.pcx", "ddn", ddn},         {"mand.pcx", "supp1", supp1},
-    {"mand.pcx", "sdwn1", sdwn1},     {"mand.pcx", "cup", cup},
-    {"mand.pcx", "cdn", cdn},         {"mand.pcx", "Zoom", Zoom},
-    {"julia.pcx", "quit", quit},      {"julia.pcx", "xup", xup},
-    {"julia.pcx", "xdn", xdn},        {"julia.pcx", "yup", yup},
-    {"julia.pcx", "ydn", ydn},        {"julia.pcx", "ddup", ddup},
-    {"julia.pcx", "ddn", ddn},        {"julia.pcx", "cupp", cupp},
-    {"julia.pcx", "cdnn", cdnn},      {"julia.pcx", "supp", supp},
-    {"julia.pcx", "sdwn", sdwn},      {"julia.pcx", "Zoom", Zoom},
-    {"verf.pcx", "quit", quit},       {"verf.pcx", "uup", uup},
-    {"verf.pcx", "udw", udw},         {"verf.pcx", "d2p", d2p},
+    {"menu.pcx", "quit", quit},   {"menu.pcx", "demo", demo},   {"mand.pcx", "quit", quit},
+    {"mand.pcx", "xup", xup},     {"mand.pcx", "xdn", xdn},     {"mand.pcx", "yup", yup},
+    {"mand.pcx", "ydn", ydn},     {"mand.pcx", "ddup", ddup},   {"mand.pcx", "ddn", ddn},
+    {"mand.pcx", "supp1", supp1}, {"mand.pcx", "sdwn1", sdwn1}, {"mand.pcx", "cup", cup},
+    {"mand.pcx", "cdn", cdn},     {"mand.pcx", "Zoom", Zoom},   {"julia.pcx", "quit", quit},
+    {"julia.pcx", "xup", xup},    {"julia.pcx", "xdn", xdn},    {"julia.pcx", "yup", yup},
+    {"julia.pcx", "ydn", ydn},    {"julia.pcx", "ddup", ddup},  {"julia.pcx", "ddn", ddn},
+    {"julia.pcx", "cupp", cupp},  {"julia.pcx", "cdnn", cdnn},  {"julia.pcx", "supp", supp},
+    {"julia.pcx", "sdwn", sdwn},  {"julia.pcx", "Zoom", Zoom},  {"verf.pcx", "quit", quit},
+    {"verf.pcx", "uup", uup},     {"verf.pcx", "udw", udw},     {"verf.pcx", "d2p", d2p},
     {"verf.pcx", "ddw", ddw},
 };
 

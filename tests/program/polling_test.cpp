@@ -29,10 +29,10 @@ std::string held_then_moved(int item_y, const std::string& from, const std::stri
 TEST(Polling, HeldClicksOnTheWorkingScreens) {
   const struct {
     const char* name;
-    int item_y;               // the menu item that opens the screen
-    const char *from, *to;    // the arrow pressed, the arrow the pointer moves to
-    int step_x;               // where the step shows
-    const char* data_file;    // what a rendering would write
+    int item_y;             // the menu item that opens the screen
+    const char *from, *to;  // the arrow pressed, the arrow the pointer moves to
+    int step_x;             // where the step shows
+    const char* data_file;  // what a rendering would write
     bool follows_the_pointer;
   } cases[] = {
       // Pressed on "halve", moved onto "double".
@@ -43,8 +43,7 @@ TEST(Polling, HeldClicksOnTheWorkingScreens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = scratch_dir(std::string("polling_") + c.name);
-    const auto r =
-        run_program(dir, held_then_moved(c.item_y, c.from, c.to) + leave_and_end());
+    const auto r = run_program(dir, held_then_moved(c.item_y, c.from, c.to) + leave_and_end());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     // The opening click, though held over the picture window, rendered nothing.
     EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.data_file));

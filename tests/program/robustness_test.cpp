@@ -28,9 +28,7 @@ const hostile kHostile[] = {
     {"extremes_high",
      {300, 32767, 32767, 32767, 32767},
      {32767, 32767, 32767, 32767, 1, 32767, 32767, 32767, 32767}},
-    {"empty_spans",
-     {1, 0, 0, 0, 0},
-     {1, -1, 1, -1, 2, 0, 0, 0, 0}},
+    {"empty_spans", {1, 0, 0, 0, 0}, {1, -1, 1, -1, 2, 0, 0, 0, 0}},
 };
 
 TEST(Robustness, HostileHeadersAreShownAndRenderedFrom) {
@@ -41,13 +39,13 @@ TEST(Robustness, HostileHeadersAreShownAndRenderedFrom) {
     write_words(dir + "/julia.1", h.julia);
     // Show both, render on the Mandelbrot screen with the step of the Julia file, then
     // show them again and render a Julia picture.
-    const std::string show = click(120, 425) + click(248, 427) + click(150, 200, 20, 500) +
-                             click(450, 200, 20, 500);
-    const std::string script =
-        enter_viewer() + show + "dump shown.raw\n" + leave_screen() + click(190, 144) +
-        click(250, 210, 20, 5000) + "dump mand.raw\n" + leave_screen() + click(190, 190) + show +
-        leave_screen() + click(190, 235) + click(452, 223, 50, 100) +
-        click(160, 213, 20, 5000) + "dump julia.raw\n";
+    const std::string show =
+        click(120, 425) + click(248, 427) + click(150, 200, 20, 500) + click(450, 200, 20, 500);
+    const std::string script = enter_viewer() + show + "dump shown.raw\n" + leave_screen() +
+                               click(190, 144) + click(250, 210, 20, 5000) + "dump mand.raw\n" +
+                               leave_screen() + click(190, 190) + show + leave_screen() +
+                               click(190, 235) + click(452, 223, 50, 100) +
+                               click(160, 213, 20, 5000) + "dump julia.raw\n";
     const auto r = run_program(dir, script + leave_and_end());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     for (const char* dump : {"shown.raw", "mand.raw", "julia.raw"})

@@ -115,8 +115,8 @@ int readerband(int16_t n) {
     int16_t from;
     int colour;
   };
-  static const band bands[] = {{98, 0},  {95, 5}, {85, 14}, {75, 12}, {65, 10},    {55, 9},
-                               {45, 13}, {35, 14}, {15, 3}, {10, 12}, {-1000, 2}};
+  static const band bands[] = {{98, 0},  {95, 5},  {85, 14}, {75, 12}, {65, 10},  {55, 9},
+                               {45, 13}, {35, 14}, {15, 3},  {10, 12}, {-1000, 2}};
   for (const band& b : bands)
     if (n >= b.from) return b.colour;
   return -1;

@@ -22,7 +22,9 @@ const std::string kUup = click(120, 425), kUdw = click(120, 434);
 const std::string kD2p = click(248, 427), kDdw = click(248, 436);
 const std::string kGo1 = click(150, 200, 20, 500), kGo2 = click(450, 200, 20, 500);
 
-std::string numbers(const screen& s) { return text_at(s, 72, 430, 3) + " " + text_at(s, 201, 430, 3); }
+std::string numbers(const screen& s) {
+  return text_at(s, 72, 430, 3) + " " + text_at(s, 201, 430, 3);
+}
 
 // The row of window values under a picture window whose "X:" label is at x0.
 std::string row(const screen& s, int x0, int left_minus) {
@@ -68,8 +70,8 @@ TEST(Viewer, ShowsRenderedFilesPointByPointWithTheirTexts) {
   const std::string script = "log log.txt\n" + enter_mandelbrot() + click(250, 210, 20, 2000) +
                              leave_screen() + click(190, 235) + click(452, 223, 50, 100) +
                              click(160, 213, 20, 2000) + leave_screen() + click(190, 190) +
-                             "dump entry.raw\n" + kUup + kUup + kD2p + kD2p +
-                             "dump numbers.raw\n" + kGo1 + kGo2 + "dump shown.raw\n";
+                             "dump entry.raw\n" + kUup + kUup + kD2p + kD2p + "dump numbers.raw\n" +
+                             kGo1 + kGo2 + "dump shown.raw\n";
   const auto r = run_program(dir, script + leave_and_end());
   EXPECT_EQ(r.exit_code, 0) << r.err;
 
@@ -138,8 +140,8 @@ TEST(Viewer, FilesThatCannotBeShownBeepAndChangeNothing) {
   const std::string dir = scratch_dir("viewer_missing");
   // mand.0 is missing; julia.0 has the step 0.
   write_words(dir + "/julia.0", {1, 0, 1, 0, 0, 5, 5, 300, 300, 50, 50, 50});
-  const std::string script = "log log.txt\n" + enter_viewer() + "dump before.raw\n" + kGo1 +
-                             kGo2 + "dump after.raw\n" + leave_screen() + click(190, 144) +
+  const std::string script = "log log.txt\n" + enter_viewer() + "dump before.raw\n" + kGo1 + kGo2 +
+                             "dump after.raw\n" + leave_screen() + click(190, 144) +
                              "dump mand.raw\n";
   const auto r = run_program(dir, script + leave_and_end());
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -156,9 +158,9 @@ TEST(Viewer, FilesThatCannotBeShownBeepAndChangeNothing) {
 
 TEST(Viewer, FileNumbersStopAtZeroAndTheSharedLineIsNoArrow) {
   const std::string dir = scratch_dir("viewer_bounds");
-  const std::string script = enter_viewer() + kUdw + kDdw + "dump zero.raw\n" +
-                             click(120, 430) + "dump line.raw\n" + kUup + kD2p + kD2p +
-                             "dump up.raw\n" + kDdw + "dump down.raw\n";
+  const std::string script = enter_viewer() + kUdw + kDdw + "dump zero.raw\n" + click(120, 430) +
+                             "dump line.raw\n" + kUup + kD2p + kD2p + "dump up.raw\n" + kDdw +
+                             "dump down.raw\n";
   const auto r = run_program(dir, script + leave_and_end());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   const screen zero = read_dump(dir + "/zero.raw");

@@ -84,11 +84,8 @@ TEST(Renderers, FileLengthsFollowTheStep) {
     uintmax_t mand_bytes, julia_bytes;
     int16_t header_rr;
   } cases[] = {
-      {1, 180010, 180018, 1},
-      {2, 45010, 45018, 2},
-      {64, 60, 68, 64},
-      {99, 42, 50, 99},
-      {0, 180010, 180018, 1},  // a step below 1 renders (and records) step 1
+      {1, 180010, 180018, 1}, {2, 45010, 45018, 2},   {64, 60, 68, 64},
+      {99, 42, 50, 99},       {0, 180010, 180018, 1},  // a step below 1 renders (and records) step 1
   };
   for (const auto& c : cases) {
     rig::machine();

@@ -15,16 +15,30 @@ class fake_host : public host::Host {
   void set_close_handler(void (*)()) override {}
   bool mouse_installed() const override { return installed; }
   uint64_t now_us() override { return now; }
-  void sleep_ms(uint32_t ms) override { now += uint64_t(ms) * 1000; slept_ms += ms; }
-  void service() override { now += 10; ++services; }
+  void sleep_ms(uint32_t ms) override {
+    now += uint64_t(ms) * 1000;
+    slept_ms += ms;
+  }
+  void service() override {
+    now += 10;
+    ++services;
+  }
   const host::Pointer& pointer() const override { return p; }
-  void warp_pointer(int x, int y) override { p.x = x; p.y = y; ++warps; }
+  void warp_pointer(int x, int y) override {
+    p.x = x;
+    p.y = y;
+    ++warps;
+  }
   void tone_on(uint32_t freq_hz) override { tones.push_back("sound " + std::to_string(freq_hz)); }
   void tone_off() override { tones.push_back("nosound"); }
   void shutdown(int code) override { exit_code = code; }
 
   // Test controls.
-  void move(int x, int y) { p.x = x; p.y = y; ++p.moves; }
+  void move(int x, int y) {
+    p.x = x;
+    p.y = y;
+    ++p.moves;
+  }
   void press(int button) {  // 0 left, 1 right
     p.buttons |= uint16_t(1u << button);
     ++p.presses[button];

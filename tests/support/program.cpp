@@ -64,8 +64,7 @@ std::vector<uint8_t> read_dump(const std::string& path) {
 std::vector<int16_t> read_words(const std::string& path) {
   std::vector<uint8_t> d = read_bytes(path);
   std::vector<int16_t> w(d.size() / 2);
-  for (size_t i = 0; i < w.size(); ++i)
-    w[i] = static_cast<int16_t>(d[2 * i] | (d[2 * i + 1] << 8));
+  for (size_t i = 0; i < w.size(); ++i) w[i] = static_cast<int16_t>(d[2 * i] | (d[2 * i + 1] << 8));
   return w;
 }
 

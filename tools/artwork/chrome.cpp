@@ -41,7 +41,8 @@ void bandlegend(int x, int y, int pitch) {
     while (lo > 1 && bandcolour(int16_t(lo - 1)) == c) --lo;
     well(x, y, x + 11, y + 7);
     fill(x, y, x + 11, y + 7, c);
-    std::string range = lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
+    std::string range =
+        lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
     text(x + 18, y + 4, range, black);
     y += pitch;
     hi = lo - 1;

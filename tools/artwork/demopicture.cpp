@@ -22,8 +22,8 @@ void drawdemo() {
 
   raised(8, 20, 284, 262);
   embossed(146, 38, "Demonstração", blue, white, 2);
-  paragraph(20, 62, 12, {"Exemplos desenhados pelo", "programa, com as cores",
-                         "dos seus desenhos."});
+  paragraph(20, 62, 12,
+            {"Exemplos desenhados pelo", "programa, com as cores", "dos seus desenhos."});
   centred(192, 118, "Opções do menu:", black);
   menuitems(false);
 

@@ -18,7 +18,7 @@ void drawjuliascreen() {
   // and the imaginary part's box (480, 45)-(630, 55), in one well.
   centred(476, 31, "Constante c: clique no mapa", blue);
   well(318, 44, 630, 56);
-  picturewindow(327, 63);  // the map, drawn from julia.dem on entry
+  picturewindow(327, 63);    // the map, drawn from julia.dem on entry
   well(335, 370, 604, 390);  // the map's window values
 
   zoombutton();

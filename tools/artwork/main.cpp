@@ -36,8 +36,8 @@ struct picture {
 };
 
 constexpr picture kPictures[] = {
-    {"intro.pcx", artwork::drawintro},   {"menu.pcx", artwork::drawmenu},
-    {"vorndemo.pcx", artwork::drawdemo}, {"mand.pcx", artwork::drawmandscreen},
+    {"intro.pcx", artwork::drawintro},       {"menu.pcx", artwork::drawmenu},
+    {"vorndemo.pcx", artwork::drawdemo},     {"mand.pcx", artwork::drawmandscreen},
     {"julia.pcx", artwork::drawjuliascreen}, {"verf.pcx", artwork::drawviewer},
 };
 

@@ -22,9 +22,9 @@ void drawmenu() {
   menuitems(true);
 
   raised(20, 276, 284, 400);
-  paragraph(32, 292, 12, {"Mova o rato sobre uma opção:", "a explicação aparece em baixo.",
-                        "Clique para a escolher.",      "",
-                        "Demo mostra exemplos.",        "O canto X sai do programa."});
+  paragraph(32, 292, 12,
+            {"Mova o rato sobre uma opção:", "a explicação aparece em baixo.",
+             "Clique para a escolher.", "", "Demo mostra exemplos.", "O canto X sai do programa."});
 
   raised(300, 106, 620, 328);
   window(308, 114, 611, 319);
