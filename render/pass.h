@@ -9,7 +9,7 @@
 #include "devices/mouse.h"
 #include "files/datafile.h"
 #include "render/bands.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 namespace renderpass {
 

@@ -5,15 +5,11 @@
 
 #include <cstdint>
 
+#include "shell/controls/state.h"
+
 // The Mandelbrot picture of the view window x1, x2, x3, x4 (hundredths) at step rr into
 // the window at (101, 61); file mand.x8; 100 ms beep after a successful close.
 void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int16_t x8);
-
-// The Julia constant as the screen shows it (hundredths) and as the renderer uses it.
-struct juliaconstant {
-  int16_t cr100, ci100;  // real and imaginary part, hundredths
-  float cv2, cv1;        // real and imaginary part, hundredths / 100 in single precision
-};
 
 // The filled Julia set of z -> z^2 + c over the square window x1, x2, side x3 at step
 // rr into the window at (10, 63); file julia.x8 with the nine-word header; 50 ms beep.

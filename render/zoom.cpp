@@ -5,7 +5,7 @@
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "platform/dos.h"
-#include "shell/fields.h"
+#include "shell/controls/fields.h"
 
 // The Mandelbrot screen's zoom draws the left edge's minus sign two pixels left of where
 // the screen itself puts it, and clears the step's box from x 319.

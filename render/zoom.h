@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 struct zoomscreen {
   rect window;      // the picture window that must contain each corner

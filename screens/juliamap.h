@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/state.h"
+#include "shell/controls/state.h"
 
 // The values the two parts of the line for c show now (each value has its own text);
 // none while the line holds its entry text.

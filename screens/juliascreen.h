@@ -2,8 +2,8 @@
 // constant, which brings the view window back and redraws its fields (shell/fields.h).
 #pragma once
 
-#include "shell/fields.h"
-#include "shell/state.h"
+#include "shell/controls/fields.h"
+#include "shell/controls/state.h"
 
 // The full view of side 4.00 around 0: x1 = x2 = -200, x3 = x4 = 400.
 void juliafullview(shared& s);

@@ -6,8 +6,8 @@
 #include "render/render.h"
 #include "render/zoom.h"
 #include "screens/screens.h"
-#include "shell/controls.h"
-#include "shell/fields.h"
+#include "shell/controls/controls.h"
+#include "shell/controls/fields.h"
 
 void mandscreen(shared& s) {
   char xum[10], xois[10], xes[10], xuaq[10], ccv[10];

@@ -2,7 +2,7 @@
 // clicked, then returns with s.menu cleared.
 #pragma once
 
-#include "shell/state.h"
+#include "shell/controls/state.h"
 
 void mandscreen(shared& s);
 void juliascreen(shared& s);

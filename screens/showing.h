@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "files/datafile.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 // Draws a UTF-8 text at (x, y) (left end, vertical middle) in the drawing colour.
 void say(int x, int y, std::string_view utf8);

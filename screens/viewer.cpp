@@ -11,7 +11,7 @@
 #include "platform/dos.h"
 #include "screens/screens.h"
 #include "screens/showing.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "shell/credits.h"
 #include "shell/menu.h"
 #include "shell/palette.h"
-#include "shell/state.h"
+#include "shell/controls/state.h"
 
 void fractais() {
   shared s;  // every value the screens share, at its start value

@@ -10,7 +10,7 @@
 #include "devices/mouse.h"
 #include "files/pcx.h"
 #include "screens/screens.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 #include "shell/credits.h"
 
 namespace {

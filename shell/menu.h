@@ -2,6 +2,6 @@
 // screens from inside itself.
 #pragma once
 
-#include "shell/state.h"
+#include "shell/controls/state.h"
 
 void menuloop(shared& s);

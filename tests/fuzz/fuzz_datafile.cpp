@@ -15,7 +15,7 @@
 #include "platform/vga.h"
 #include "screens/juliamap.h"
 #include "screens/showing.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 #include "tests/fuzz/scratch.h"
 
 namespace {

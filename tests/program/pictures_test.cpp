@@ -15,7 +15,7 @@
 #include "files/pcx.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/program.h"
 

@@ -7,7 +7,7 @@
 #include "devices/graphics.h"
 #include "render/bands.h"
 #include "render/render.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 #include "tests/render/reference.h"
 #include "tests/render/rig.h"
 

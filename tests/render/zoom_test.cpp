@@ -3,7 +3,7 @@
 
 #include "devices/graphics.h"
 #include "render/zoom.h"
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 #include "tests/render/rig.h"
 
 namespace {

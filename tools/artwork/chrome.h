@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 namespace artwork {
 

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 namespace artwork {
 

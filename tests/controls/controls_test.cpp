@@ -1,6 +1,6 @@
 // The screen controls: the strict hit test, the in-place digit padding, and one press of
 // a spin field as it shows on the screen.
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-#include "render/render.h"
+// The Julia constant as the screen shows it (hundredths) and as the renderer uses it.
+struct juliaconstant {
+  int16_t cr100, ci100;  // real and imaginary part, hundredths
+  float cv2, cv1;        // real and imaginary part, hundredths / 100 in single precision
+};
 
 struct shared {
   int16_t x1 = 170, x2 = 150, x3 = 300, x4 = 300;  // view window, hundredths

@@ -1,6 +1,6 @@
 // Screen controls shared by the menu and the explorer screens: hot areas, the hit test,
 // the digit padding and the spin field.
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // its digits, and its digit count. The screens and their zoom selections draw from these.
 #pragma once
 
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 inline constexpr point kNoMinus = {-1, 0};
 
