@@ -1,0 +1,18 @@
+// Rows of escape counts at once, for pictures of any size: the same counts as
+// exact::escape on every point, computed by the fastest kernel this CPU runs.
+#pragma once
+
+#include <cstdint>
+
+namespace kernel {
+
+// out[i] = exact::escape(0, 0, r[i], k) for i < n: a row of Mandelbrot points.
+void mandel_row(const float* r, float k, int16_t* out, int n);
+
+// out[i] = exact::escape(x[i], y, cr, ci) for i < n: a row of Julia points.
+void julia_row(const float* x, float y, float cr, float ci, int16_t* out, int n);
+
+// The kernel picked for this CPU at run time: "avx2", "sse2" or "plain".
+const char* chosen();
+
+}  // namespace kernel
