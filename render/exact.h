@@ -9,7 +9,12 @@
 //   y  = (2*x) * y + k              extended, stored as float (old x)
 //   loop while n <= 100 and x*x + y*y < 4, the sum extended and never rounded
 //
-// Any other rounding (plain float or double arithmetic) changes some counts. Traps:
+// Plain float arithmetic changes many counts. Double evaluation with the same float
+// stores is subtler: it gave identical counts on about 49 million points of real
+// windows, yet its individual roundings differ from the extended ones about 3 times in
+// 10 million, and starts built for it do change counts (tests/render/pinned.h); so a
+// faster evaluation is exact only when each rounding is proven to agree
+// (render/kernel.h). Traps:
 // an int times a float is a float product in C++, so the offset is promoted to
 // `ext` explicitly; -ffast-math, -Ofast and -mfpmath=387 drop or keep stores in
 // registers and break the rule, while the default SSE math at -O2 with

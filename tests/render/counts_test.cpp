@@ -3,6 +3,8 @@
 
 #include "render/bands.h"
 #include "render/render.h"
+#include "render/exact.h"
+#include "tests/render/pinned.h"
 #include "tests/render/reference.h"
 
 namespace {
@@ -36,6 +38,14 @@ TEST(Counts, JuliaPoints) {
   };
   for (const point_case& c : cases)
     EXPECT_EQ(juliacount(c.r, c.k, 0, 0), c.count) << c.r << " + " << c.k << "i";
+}
+
+// Starts built so that one rounding of an assignment decides the count: any evaluation
+// other than the extended one with float stores gets at least one of them wrong.
+TEST(Counts, StartsPinnedByTheRounding) {
+  for (const pinned::start& s : pinned::kStarts)
+    EXPECT_EQ(exact::escape(s.x, s.y, s.cr, s.ci), s.count)
+        << std::hexfloat << s.x << ", " << s.y << ", " << s.cr << ", " << s.ci;
 }
 
 // Counts either side of every band edge, with the readers' lowest band.
