@@ -1,9 +1,17 @@
 # make run   installs what is missing, builds, and starts the program in a window
 # make test  installs what is missing, builds, and runs every test
+# make test-sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test bench clean
+SANITIZE_BUILD ?= build-sanitize
+# Any sanitizer report fails the run; the leak checker passes over the leaks that live in
+# the system's display and bus libraries (tests/sanitize/lsan.supp), not in this code.
+SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+.PHONY: all deps test-deps build run test test-sanitize bench clean
 
 all: build
 
@@ -22,6 +30,11 @@ run: build
 
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: test-deps deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRACTAIS_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/fractais-bench
