@@ -4,11 +4,18 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "host/headless_host.h"
 #include "host/sdl_host.h"
 
 namespace {
+
+// A headless host playing `text` (a script without a log: it cannot fail).
+std::unique_ptr<host::HeadlessHost> headless(const char* text, host::HeadlessOptions options) {
+  std::string error;
+  return host::HeadlessHost::open(host::parse_script(text, "bench").script, options, &error);
+}
 
 // A program that draws between every two polls, as a rendering does: the hosts never
 // take it for idle. Its picture is plain, so that a frame costs the host little.
@@ -27,11 +34,11 @@ class DrawingScreen : public host::FrameSource {
 };
 
 void BM_HeadlessServiceNothingDue(benchmark::State& state) {
-  host::HeadlessHost h(std::string_view(""), host::HeadlessOptions{.timeouts = false});
+  auto h = headless("", host::HeadlessOptions{.timeouts = false});
   DrawingScreen screen;
-  h.attach(&screen);
-  for (auto _ : state) h.service();
-  benchmark::DoNotOptimize(h.now_us());
+  h->attach(&screen);
+  for (auto _ : state) h->service();
+  benchmark::DoNotOptimize(h->now_us());
 }
 BENCHMARK(BM_HeadlessServiceNothingDue);
 
@@ -43,11 +50,11 @@ class StillScreen : public DrawingScreen {
 
 void BM_HeadlessIdleMinute(benchmark::State& state) {
   for (auto _ : state) {
-    host::HeadlessHost h(std::string_view("wait 60000\nmove 1 1\n"));
+    auto h = headless("wait 60000\nmove 1 1\n", {});
     StillScreen screen;
-    h.attach(&screen);
-    while (h.pointer().moves == 0) h.service();
-    benchmark::DoNotOptimize(h.now_us());
+    h->attach(&screen);
+    while (h->pointer().moves == 0) h->service();
+    benchmark::DoNotOptimize(h->now_us());
   }
 }
 BENCHMARK(BM_HeadlessIdleMinute)->Unit(benchmark::kMicrosecond);
@@ -57,8 +64,9 @@ BENCHMARK(BM_HeadlessIdleMinute)->Unit(benchmark::kMicrosecond);
 void BM_SdlServiceNothingDue(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
   std::unique_ptr<host::Host> h =
-      host::make_sdl_host(host::SdlHostOptions{.allow_offscreen = true, .exit_on_failure = false});
+      host::make_sdl_host(host::SdlHostOptions{.allow_offscreen = true}, &error);
   if (!h) {
     state.SkipWithError("SDL's off-screen video driver is not available");
     return;

@@ -14,16 +14,9 @@ namespace {
 
 constexpr uint64_t kNever = ~uint64_t(0);
 constexpr uint64_t kServiceUs = 10;
-// Real time is read only every so many polls: reading it costs more than a poll.
-constexpr uint32_t kPollsPerRealCheck = 1u << 14;
 
-Script parse_or_exit(std::string_view text) {
-  ScriptParse p = parse_script(text, "script");
-  if (!p.ok) {
-    std::fprintf(stderr, "fractais: %s\n", p.error.c_str());
-    std::exit(kExitBadScript);
-  }
-  return std::move(p.script);
+std::string cannot_write_log(const std::string& path) {
+  return "cannot write log " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace
@@ -33,19 +26,19 @@ HeadlessHost::HeadlessHost(Script script, HeadlessOptions options)
       options_(options),
       deadline_us_(options.timeouts ? script_.end_us + kGraceUs : kNever),
       real_start_(std::chrono::steady_clock::now()) {
-  if (!script_.log_file.empty()) {
-    log_ = std::fopen(script_.log_file.c_str(), "a");
-    if (!log_) {
-      std::fprintf(stderr, "fractais: cannot write log %s: %s\n", script_.log_file.c_str(),
-                   std::strerror(errno));
-      std::exit(kExitCannotWrite);
-    }
-  }
   refresh_next_due();
 }
 
-HeadlessHost::HeadlessHost(std::string_view text, HeadlessOptions options)
-    : HeadlessHost(parse_or_exit(text), options) {}
+std::unique_ptr<HeadlessHost> HeadlessHost::open(Script script, HeadlessOptions options,
+                                                 std::string* error) {
+  std::unique_ptr<HeadlessHost> h(new HeadlessHost(std::move(script), options));
+  const std::string& path = h->script_.log_file;
+  if (!path.empty() && !(h->log_ = std::fopen(path.c_str(), "a"))) {
+    *error = cannot_write_log(path);
+    return nullptr;
+  }
+  return h;
+}
 
 HeadlessHost::~HeadlessHost() {
   if (log_) std::fclose(log_);
@@ -105,9 +98,12 @@ void HeadlessHost::refresh_next_due() {
 
 void HeadlessHost::check_real_time() {
   polls_since_real_check_ = 0;
-  if (options_.timeouts && std::chrono::steady_clock::now() - real_start_ > kRealLimit)
+  if (options_.timeouts && std::chrono::steady_clock::now() - real_start_ > options_.real_limit)
     end_run(kExitTimeout,
-            "the run took more than " + std::to_string(kRealLimit.count()) + " real seconds");
+            "the run took more than " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::seconds>(options_.real_limit).count()) +
+                " real seconds");
 }
 
 void HeadlessHost::apply(const ScriptEvent& e) {
@@ -130,6 +126,8 @@ void HeadlessHost::apply(const ScriptEvent& e) {
     case ScriptAction::up:
       pointer_.buttons &= uint16_t(~(1u << e.button));
       break;
+    case ScriptAction::close:
+      close_window();
     case ScriptAction::shot:
     case ScriptAction::dump: {
       if (!source_) break;
@@ -151,19 +149,42 @@ void HeadlessHost::tone_on(uint32_t freq_hz) { log_line("sound " + std::to_strin
 
 void HeadlessHost::tone_off() { log_line("nosound"); }
 
+// As the window's close button: the program's handler ends the run from here.
+void HeadlessHost::close_window() {
+  if (close_handler_) close_handler_();
+  shutdown(0);
+  std::exit(0);
+}
+
 void HeadlessHost::shutdown(int code) {
   if (shut_down_) return;
   shut_down_ = true;
   log_line("exit " + std::to_string(code));
-  if (log_) std::fclose(log_);
+  if (log_ && std::fclose(log_) != 0) {
+    log_ = nullptr;
+    log_failed();
+  }
   log_ = nullptr;
 }
 
+// Each line is flushed, so that a run that is killed leaves its log up to that point.
 void HeadlessHost::log_line(const std::string& what) {
   if (!log_) return;
-  std::fprintf(log_, "%llu.%03llu %s\n", static_cast<unsigned long long>(now_us_ / 1000),
-               static_cast<unsigned long long>(now_us_ % 1000), what.c_str());
-  std::fflush(log_);
+  if (std::fprintf(log_, "%llu.%03llu %s\n", static_cast<unsigned long long>(now_us_ / 1000),
+                   static_cast<unsigned long long>(now_us_ % 1000), what.c_str()) < 0 ||
+      std::fflush(log_) != 0)
+    log_failed();
+}
+
+// The log is what a test reads to know what happened: a run whose log is incomplete
+// must not end as if it were whole.
+void HeadlessHost::log_failed() {
+  std::string message = cannot_write_log(script_.log_file);
+  if (log_) std::fclose(log_);
+  log_ = nullptr;
+  shut_down_ = true;
+  std::fprintf(stderr, "fractais: %s (exit %d)\n", message.c_str(), kExitCannotWrite);
+  std::exit(kExitCannotWrite);
 }
 
 void HeadlessHost::end_run(int code, const std::string& message) {

@@ -8,7 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string_view>
+#include <memory>
+#include <string>
 
 #include "host/host.h"
 #include "host/script.h"
@@ -17,23 +18,27 @@ namespace host {
 
 struct HeadlessOptions {
   // End the run (exit code 124) 60 virtual seconds after the script is used up, or
-  // after 120 real seconds. Tools and unit tests with an empty script switch it off.
+  // after 120 real seconds (checked every kPollsPerRealCheck polls, at every delay and
+  // at every file access). Tools and unit tests with an empty script switch it off.
   bool timeouts = true;
+  std::chrono::steady_clock::duration real_limit = std::chrono::seconds(120);
 };
 
 class HeadlessHost final : public Host {
  public:
   // Virtual time after the last command that the program has to end in.
   static constexpr uint64_t kGraceUs = 60'000'000;
-  static constexpr std::chrono::seconds kRealLimit{120};
   // service() calls with nothing drawn and nothing due before the clock jumps ahead:
   // more than any poll loop makes between two drawings, so the program has seen the
   // current input on a whole pass of its loop.
   static constexpr uint32_t kIdlePollsBeforeJump = 256;
+  // Real time is read only every so many polls: reading it costs more than a poll.
+  static constexpr uint32_t kPollsPerRealCheck = 1u << 14;
 
-  explicit HeadlessHost(Script script, HeadlessOptions options = {});
-  // Parses `text` first; a bad script ends the process with code 64 and a message.
-  explicit HeadlessHost(std::string_view text, HeadlessOptions options = {});
+  // Opens the log the script names. When it cannot be opened, gives back nullptr and
+  // says why in `error`.
+  static std::unique_ptr<HeadlessHost> open(Script script, HeadlessOptions options,
+                                            std::string* error);
   ~HeadlessHost() override;
 
   void attach(FrameSource* source) override { source_ = source; }
@@ -47,14 +52,18 @@ class HeadlessHost final : public Host {
   void tone_on(uint32_t freq_hz) override;
   void tone_off() override;
   void shutdown(int code) override;
+  void file_access() override { check_real_time(); }
 
  private:
+  HeadlessHost(Script script, HeadlessOptions options);
   void run_due();
   void apply(const ScriptEvent& e);
   void refresh_next_due();
   void check_real_time();
   [[noreturn]] void end_run(int code, const std::string& message);
   void log_line(const std::string& what);
+  [[noreturn]] void log_failed();
+  [[noreturn]] void close_window();
 
   Script script_;
   HeadlessOptions options_;

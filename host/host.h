@@ -44,14 +44,21 @@ struct Pointer {
   uint32_t moves = 0;  // grows with every position change made by the user
 };
 
+// A host owns the devices it opened (a window, a speaker, a log): it is not copied.
 class Host {
  public:
+  Host() = default;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
   virtual ~Host() = default;
 
   // Called once by the platform at boot, before any other call.
   virtual void attach(FrameSource* source) = 0;
-  // Installed by the program: called when the user closes the window. It does not
-  // return (it ends the program).
+  // Installed by the program: called when the user closes the window (the headless
+  // `close` command does the same). This is the one call from the host up into the
+  // program. The handler runs inside service() or sleep_ms(), at whatever point of the
+  // program the close came, and does not return: it ends the program (through
+  // shutdown() and the process exit). A host with no handler installed ends with 0.
   virtual void set_close_handler(void (*handler)()) = 0;
 
   // Whether a mouse driver is present (the headless `nomouse` command says no).
@@ -76,14 +83,21 @@ class Host {
   virtual void tone_on(uint32_t freq_hz) = 0;
   virtual void tone_off() = 0;
 
-  // The program ends with `code`: last frame, log line, window closed. The caller then
-  // calls std::exit.
+  // The program ends with `code`: the tone stops, the log gets its last line, the window
+  // closes (no last frame is shown). The caller then ends the process. Calls after the
+  // first do nothing.
   virtual void shutdown(int code) = 0;
+
+  // The program is about to read or write a whole file (the DOS runtime asks a file's
+  // length): work that may take long without a call into the mouse driver. The
+  // headless host checks its real-time limit here.
+  virtual void file_access() {}
 };
 
 // Picks the host for this run: the headless host when FRACTAIS_SCRIPT names a script,
-// the SDL window otherwise. A bad script ends the process with code 64, a missing
-// display with code 1, each with a message on standard error.
+// the SDL window otherwise. This is where a host that cannot start ends the process,
+// with a message on standard error: a bad script with code 64, a log that cannot be
+// written with 73, a missing display with code 1.
 std::unique_ptr<Host> make_host_from_environment();
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/script.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "host/host.h"
 
@@ -32,6 +33,30 @@ bool read_number(std::string_view word, uint64_t max, uint64_t* out) {
   return true;
 }
 
+}  // namespace
+
+std::string quoted(std::string_view text) {
+  std::string q = "\"";
+  size_t shown = 0;
+  for (; shown < text.size() && shown < kMaxQuotedChars; ++shown) {
+    unsigned char c = static_cast<unsigned char>(text[shown]);
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += char(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      q += hex;
+    } else {
+      q += char(c);
+    }
+  }
+  if (shown < text.size()) q += "...";
+  return q + "\"";
+}
+
+namespace {
+
 class Parser {
  public:
   explicit Parser(std::string_view name) : name_(name) {}
@@ -48,7 +73,8 @@ class Parser {
     if (cmd == "move") return move(w);
     if (cmd == "down" || cmd == "up") return button(w);
     if (cmd == "shot" || cmd == "dump") return file_event(w);
-    return fail("unknown command \"" + std::string(cmd) + "\"");
+    if (cmd == "close") return close(w);
+    return fail("unknown command " + quoted(cmd));
   }
 
   ScriptParse finish() {
@@ -68,9 +94,8 @@ class Parser {
 
   // Checks the count of arguments after the command word.
   bool arity(const std::vector<std::string_view>& w, size_t n) {
-    std::string cmd(w[0]);
-    if (w.size() - 1 < n) return fail("missing argument to \"" + cmd + "\"");
-    if (w.size() - 1 > n) return fail("too many arguments to \"" + cmd + "\"");
+    if (w.size() - 1 < n) return fail("missing argument to " + quoted(w[0]));
+    if (w.size() - 1 > n) return fail("too many arguments to " + quoted(w[0]));
     return true;
   }
 
@@ -92,8 +117,8 @@ class Parser {
     if (!arity(w, 1)) return false;
     uint64_t ms = 0;
     if (!read_number(w[1], kMaxWaitMs, &ms))
-      return fail("bad number \"" + std::string(w[1]) + "\" (milliseconds 0.." +
-                  std::to_string(kMaxWaitMs) + ")");
+      return fail("bad number " + quoted(w[1]) + " (milliseconds 0.." + std::to_string(kMaxWaitMs) +
+                  ")");
     now_us_ += ms * 1000;
     return true;
   }
@@ -102,11 +127,9 @@ class Parser {
     if (!arity(w, 2)) return false;
     uint64_t x = 0, y = 0;
     if (!read_number(w[1], kScreenWidth - 1, &x))
-      return fail("bad x \"" + std::string(w[1]) + "\" (0.." + std::to_string(kScreenWidth - 1) +
-                  ")");
+      return fail("bad x " + quoted(w[1]) + " (0.." + std::to_string(kScreenWidth - 1) + ")");
     if (!read_number(w[2], kScreenHeight - 1, &y))
-      return fail("bad y \"" + std::string(w[2]) + "\" (0.." + std::to_string(kScreenHeight - 1) +
-                  ")");
+      return fail("bad y " + quoted(w[2]) + " (0.." + std::to_string(kScreenHeight - 1) + ")");
     ScriptEvent& e = add(ScriptAction::move);
     e.x = int(x);
     e.y = int(y);
@@ -116,7 +139,7 @@ class Parser {
   bool button(const std::vector<std::string_view>& w) {
     if (!arity(w, 1)) return false;
     int b = w[1] == "left" ? 0 : w[1] == "right" ? 1 : -1;
-    if (b < 0) return fail("bad button \"" + std::string(w[1]) + "\" (left or right)");
+    if (b < 0) return fail("bad button " + quoted(w[1]) + " (left or right)");
     add(w[0] == "down" ? ScriptAction::down : ScriptAction::up).button = b;
     return true;
   }
@@ -124,6 +147,12 @@ class Parser {
   bool file_event(const std::vector<std::string_view>& w) {
     if (!arity(w, 1)) return false;
     add(w[0] == "shot" ? ScriptAction::shot : ScriptAction::dump).file = std::string(w[1]);
+    return true;
+  }
+
+  bool close(const std::vector<std::string_view>& w) {
+    if (!arity(w, 0)) return false;
+    add(ScriptAction::close);
     return true;
   }
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/exit_codes.h"
 #include "host/letterbox.h"
+#include "host/pointer_input.h"
 #include "host/square_wave.h"
 
 namespace host {
@@ -34,14 +34,6 @@ constexpr microseconds kPumpEvery{2000};
 constexpr microseconds kPresentEvery{16000};
 constexpr int kIdleWaitMs = 50;
 constexpr int kAudioRateHz = 48000;
-// The program reads the buttons as a level when it polls. A click shorter than this (a
-// touchpad tap, a synthetic click) would be over before a poll could see it, so its
-// release is held back until the button has been down this long.
-constexpr milliseconds kShortestClick{40};
-
-void say_no_display(const std::string& reason) {
-  std::fprintf(stderr, "fractais: não foi possível abrir o ecrã: %s\n", reason.c_str());
-}
 
 class SdlHost final : public Host {
  public:
@@ -62,7 +54,7 @@ class SdlHost final : public Host {
     countdown_ = kPollsPerCheck;
     check();
   }
-  const Pointer& pointer() const override { return pointer_; }
+  const Pointer& pointer() const override { return input_.pointer(); }
   void warp_pointer(int x, int y) override;
   void tone_on(uint32_t freq_hz) override { wave_.set_tone(freq_hz); }
   void tone_off() override { wave_.set_tone(0); }
@@ -77,11 +69,6 @@ class SdlHost final : public Host {
   void handle(const SDL_Event& e);
   void pointer_at(int wx, int wy);
   void button(uint8_t sdl_button, bool down);
-  void release_buttons() {
-    pointer_.buttons = 0;
-    release_due_[0] = release_due_[1] = Clock::time_point{};
-  }
-  void release_held_clicks(Clock::time_point now);
   void toggle_fullscreen();
   void layout();
   void present();
@@ -95,7 +82,7 @@ class SdlHost final : public Host {
   std::string failure_;
   FrameSource* source_ = nullptr;
   void (*close_handler_)() = nullptr;
-  Pointer pointer_;
+  PointerInput input_;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -105,7 +92,6 @@ class SdlHost final : public Host {
 
   Viewport window_view_;  // the picture in window coordinates (pointer positions)
   Viewport output_view_;  // the picture in output pixels (drawing)
-  bool focused_ = true;
   bool fullscreen_ = false;
   bool cursor_shown_ = true;
   bool force_present_ = true;
@@ -116,8 +102,6 @@ class SdlHost final : public Host {
   Clock::time_point start_ = Clock::now();
   Clock::time_point last_pump_{};
   Clock::time_point last_present_{};
-  Clock::time_point pressed_at_[2]{};
-  Clock::time_point release_due_[2]{};  // a release held back; zero: none
   uint64_t presented_activity_ = ~uint64_t(0);
   uint64_t activity_at_check_ = ~uint64_t(0);
   uint32_t countdown_ = kPollsPerCheck;
@@ -154,7 +138,7 @@ bool SdlHost::open_window() {
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
   if (!texture_) return false;
-  focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  input_.set_focus((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
   layout();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -209,7 +193,7 @@ void SdlHost::shutdown(int) {
 void SdlHost::check() {
   Clock::time_point now = Clock::now();
   if (now - last_pump_ >= kPumpEvery) pump_events();
-  release_held_clicks(now);
+  input_.tick(now_us());
   if (!source_) return;
   uint64_t activity = source_->activity();
   bool idle = activity == activity_at_check_;
@@ -224,10 +208,10 @@ void SdlHost::check() {
       wait_ms = int(std::chrono::duration_cast<milliseconds>(last_present_ + kPresentEvery - now)
                         .count()) +
                 1;
-    for (Clock::time_point due : release_due_)
-      if (due != Clock::time_point{})
-        wait_ms = std::clamp(int(std::chrono::duration_cast<milliseconds>(due - now).count()) + 1,
-                             1, wait_ms);
+    if (uint64_t due_us = input_.next_release_us(); due_us != PointerInput::kNone) {
+      uint64_t now_at = now_us();
+      wait_ms = due_us <= now_at ? 1 : std::min<int>(wait_ms, int((due_us - now_at) / 1000) + 1);
+    }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, wait_ms)) {
       handle(e);
@@ -254,7 +238,7 @@ void SdlHost::sleep_ms(uint32_t ms) {
     if (SDL_WaitEventTimeout(&e, int(left.count()))) handle(e);
   }
   pump_events();
-  release_held_clicks(Clock::now());
+  input_.tick(now_us());
   present_if_changed();
 }
 
@@ -273,13 +257,12 @@ void SdlHost::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
           closed();
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          focused_ = true;
+          input_.set_focus(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // The button-up would go to another window: nothing stays held. The host
-          // pointer comes back, since the program's own cursor no longer follows it.
-          focused_ = false;
-          release_buttons();
+          // The host pointer comes back, since the program's own cursor no longer
+          // follows it.
+          input_.set_focus(false);
           if (!cursor_shown_) {
             cursor_shown_ = true;
             SDL_ShowCursor(SDL_ENABLE);
@@ -301,11 +284,12 @@ void SdlHost::handle(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEMOTION:
-      if (focused_ && e.motion.which != SDL_TOUCH_MOUSEID) pointer_at(e.motion.x, e.motion.y);
+      if (input_.focused() && e.motion.which != SDL_TOUCH_MOUSEID)
+        pointer_at(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (focused_ && e.button.which != SDL_TOUCH_MOUSEID) {
+      if (input_.focused() && e.button.which != SDL_TOUCH_MOUSEID) {
         pointer_at(e.button.x, e.button.y);
         button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
       }
@@ -313,56 +297,28 @@ void SdlHost::handle(const SDL_Event& e) {
   }
 }
 
-// A window position becomes the screen pixel under it. A position that maps to the pixel
-// the pointer is already on is no move: this is also how the motion caused by a warp
-// (which lands on the centre of the warped-to pixel) is kept from counting.
+// A window position becomes the screen pixel under it; the system pointer is hidden over
+// the picture, where the program draws its own.
 void SdlHost::pointer_at(int wx, int wy) {
   ScreenPoint s = window_to_screen(window_view_, wx, wy);
   if (s.inside == cursor_shown_) {
     cursor_shown_ = !s.inside;
     SDL_ShowCursor(cursor_shown_ ? SDL_ENABLE : SDL_DISABLE);
   }
-  if (s.x == pointer_.x && s.y == pointer_.y) return;
-  pointer_.x = s.x;
-  pointer_.y = s.y;
-  ++pointer_.moves;
+  input_.motion(s.x, s.y);
 }
 
 void SdlHost::button(uint8_t sdl_button, bool down) {
-  int b = sdl_button == SDL_BUTTON_LEFT ? 0 : sdl_button == SDL_BUTTON_RIGHT ? 1 : -1;
-  if (b < 0) return;
-  uint16_t bit = uint16_t(1u << b);
-  Clock::time_point now = Clock::now();
-  if (!down) {
-    if (now - pressed_at_[b] < kShortestClick)
-      release_due_[b] = pressed_at_[b] + kShortestClick;
-    else
-      pointer_.buttons &= uint16_t(~bit);
-    return;
-  }
-  release_due_[b] = Clock::time_point{};
-  if (pointer_.buttons & bit) return;
-  pressed_at_[b] = now;
-  pointer_.buttons |= bit;
-  ++pointer_.presses[b];
-  pointer_.press_x[b] = pointer_.x;
-  pointer_.press_y[b] = pointer_.y;
-}
-
-void SdlHost::release_held_clicks(Clock::time_point now) {
-  for (int b = 0; b < 2; ++b) {
-    if (release_due_[b] == Clock::time_point{} || now < release_due_[b]) continue;
-    release_due_[b] = Clock::time_point{};
-    pointer_.buttons &= uint16_t(~(1u << b));
-  }
+  if (sdl_button != SDL_BUTTON_LEFT && sdl_button != SDL_BUTTON_RIGHT) return;
+  MouseButton b = sdl_button == SDL_BUTTON_LEFT ? MouseButton::left : MouseButton::right;
+  if (down)
+    input_.press(b, now_us());
+  else
+    input_.release(b, now_us());
 }
 
 void SdlHost::warp_pointer(int x, int y) {
-  pointer_.x = x;
-  pointer_.y = y;
-  // Only a pointer that is over our focused window is moved: never the user's pointer
-  // in another program.
-  if (!focused_ || SDL_GetMouseFocus() != window_) return;
+  if (!input_.warp(x, y, SDL_GetMouseFocus() == window_)) return;
   int wx = 0, wy = 0;
   screen_to_window(window_view_, x, y, &wx, &wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
@@ -433,13 +389,10 @@ void SdlHost::closed() {
 
 }  // namespace
 
-std::unique_ptr<Host> make_sdl_host(SdlHostOptions options) {
+std::unique_ptr<Host> make_sdl_host(SdlHostOptions options, std::string* error) {
   auto h = std::make_unique<SdlHost>(options);
   if (h->failure().empty()) return h;
-  if (options.exit_on_failure) {
-    say_no_display(h->failure());
-    std::exit(kExitNoDisplay);
-  }
+  *error = h->failure();
   return nullptr;
 }
 

@@ -47,6 +47,7 @@ int16_t getw(FILE* fp) {
 }
 
 int32_t filelength(int fd) {
+  platform::current_host().file_access();
   struct stat s;
   if (fstat(fd, &s) != 0) return -1;
   return int32_t(s.st_size);

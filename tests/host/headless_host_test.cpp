@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,18 @@ class TinyScreen : public host::FrameSource {
   host::Host* host_;
 };
 
+// A host playing `text`, which must be a good script.
+std::unique_ptr<host::HeadlessHost> play(std::string_view text,
+                                         host::HeadlessOptions options = {}) {
+  host::ScriptParse p = host::parse_script(text, "script");
+  EXPECT_TRUE(p.ok) << p.error;
+  std::string error;
+  std::unique_ptr<host::HeadlessHost> h =
+      host::HeadlessHost::open(std::move(p.script), options, &error);
+  EXPECT_TRUE(h) << error;
+  return h;
+}
+
 // Polls until the pointer changes position or `limit` polls have been made.
 int poll_until_moved(host::Host& h, int limit) {
   uint32_t moves = h.pointer().moves;
@@ -47,7 +62,8 @@ int poll_until_moved(host::Host& h, int limit) {
 }
 
 TEST(HeadlessClock, MovesOnlyWithPollsAndWaits) {
-  host::HeadlessHost h(std::string_view(""), host::HeadlessOptions{.timeouts = false});
+  auto h_owner = play("", host::HeadlessOptions{.timeouts = false});
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen;
   h.attach(&screen);
   EXPECT_EQ(h.now_us(), 0u);
@@ -60,7 +76,8 @@ TEST(HeadlessClock, MovesOnlyWithPollsAndWaits) {
 }
 
 TEST(HeadlessClock, EventsTakeEffectAtTheirTimeWhileTheProgramIsBusy) {
-  host::HeadlessHost h(std::string_view("wait 5\nmove 10 20\ndown left\nwait 1\nup left\n"));
+  auto h_owner = play("wait 5\nmove 10 20\ndown left\nwait 1\nup left\n");
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen;
   screen.busy = true;
   h.attach(&screen);
@@ -81,7 +98,8 @@ TEST(HeadlessClock, EventsTakeEffectAtTheirTimeWhileTheProgramIsBusy) {
 }
 
 TEST(HeadlessClock, IdleProgramJumpsToTheNextEvent) {
-  host::HeadlessHost h(std::string_view("wait 30000\nmove 1 1\nwait 30000\nmove 2 2\n"));
+  auto h_owner = play("wait 30000\nmove 1 1\nwait 30000\nmove 2 2\n");
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen;
   h.attach(&screen);
   EXPECT_LT(poll_until_moved(h, 100'000), 1000);
@@ -99,7 +117,8 @@ TEST(HeadlessClock, IdleProgramJumpsToTheNextEvent) {
 TEST(HeadlessClock, WaitWalksThroughTheEventsInsideIt) {
   std::string dir = testsupport::scratch_dir("host_wait_events");
   std::string dump = dir + "/at1000.dump";
-  host::HeadlessHost h("wait 1000\ndump " + dump + "\nwait 500\nmove 5 5\n");
+  auto h_owner = play("wait 1000\ndump " + dump + "\nwait 500\nmove 5 5\n");
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen(&h);
   h.attach(&screen);
   screen.colour = 7;
@@ -118,7 +137,8 @@ TEST(HeadlessClock, WaitWalksThroughTheEventsInsideIt) {
 TEST(HeadlessHost, ShotIsThePaletteColouredScreenWithTheCursor) {
   std::string dir = testsupport::scratch_dir("host_shot");
   std::string shot = dir + "/s.png";
-  host::HeadlessHost h("shot " + shot + "\n");
+  auto h_owner = play("shot " + shot + "\n");
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen;
   h.attach(&screen);
   h.service();
@@ -141,7 +161,8 @@ TEST(HeadlessHost, LogsTonesAndTheExitOnTheVirtualClock) {
   std::string dir = testsupport::scratch_dir("host_log");
   std::string log = dir + "/events.log";
   {
-    host::HeadlessHost h("log " + log + "\n", host::HeadlessOptions{.timeouts = false});
+    auto h_owner = play("log " + log + "\n", host::HeadlessOptions{.timeouts = false});
+    host::HeadlessHost& h = *h_owner;
     h.service();
     h.tone_on(440);
     h.sleep_ms(100);
@@ -155,8 +176,8 @@ TEST(HeadlessHost, LogsTonesAndTheExitOnTheVirtualClock) {
 }
 
 TEST(HeadlessHost, APressIsCountedOnlyOnTheWayDown) {
-  host::HeadlessHost h(
-      std::string_view("move 3 4\ndown right\nwait 1\nmove 9 9\ndown right\nwait 1\nup right\n"));
+  auto h_owner = play("move 3 4\ndown right\nwait 1\nmove 9 9\ndown right\nwait 1\nup right\n");
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen;
   screen.busy = true;
   h.attach(&screen);
@@ -174,7 +195,8 @@ TEST(HeadlessHost, APressIsCountedOnlyOnTheWayDown) {
 }
 
 TEST(HeadlessHost, WarpIsNoUserMove) {
-  host::HeadlessHost h(std::string_view(""), host::HeadlessOptions{.timeouts = false});
+  auto h_owner = play("", host::HeadlessOptions{.timeouts = false});
+  host::HeadlessHost& h = *h_owner;
   h.warp_pointer(500, 400);
   EXPECT_EQ(h.pointer().x, 500);
   EXPECT_EQ(h.pointer().y, 400);
@@ -182,8 +204,10 @@ TEST(HeadlessHost, WarpIsNoUserMove) {
 }
 
 TEST(HeadlessHost, NomouseMeansNoDriver) {
-  host::HeadlessHost without(std::string_view("nomouse\n"));
-  host::HeadlessHost with(std::string_view("move 1 1\n"));
+  auto without_owner = play("nomouse\n");
+  host::HeadlessHost& without = *without_owner;
+  auto with_owner = play("move 1 1\n");
+  host::HeadlessHost& with = *with_owner;
   EXPECT_FALSE(without.mouse_installed());
   EXPECT_TRUE(with.mouse_installed());
 }
@@ -193,7 +217,8 @@ TEST(HeadlessHostDeath, EndsWith124WhenTheProgramOutlivesTheScript) {
   std::string log = dir + "/events.log";
   EXPECT_EXIT(
       {
-        host::HeadlessHost h("log " + log + "\nwait 10\n");
+        auto h_owner = play("log " + log + "\nwait 10\n");
+        host::HeadlessHost& h = *h_owner;
         TinyScreen screen;
         h.attach(&screen);
         for (;;) h.service();
@@ -205,22 +230,19 @@ TEST(HeadlessHostDeath, EndsWith124WhenTheProgramOutlivesTheScript) {
 TEST(HeadlessHostDeath, TimeoutAlsoEndsAWait) {
   EXPECT_EXIT(
       {
-        host::HeadlessHost h(std::string_view("wait 10\n"));
+        auto h_owner = play("wait 10\n");
+        host::HeadlessHost& h = *h_owner;
         h.sleep_ms(70'000);
         std::exit(0);
       },
       testing::ExitedWithCode(124), "still running");
 }
 
-TEST(HeadlessHostDeath, BadScriptTextEndsWith64) {
-  EXPECT_EXIT(host::HeadlessHost h(std::string_view("wait\n")), testing::ExitedWithCode(64),
-              "script:1: missing argument to \"wait\"");
-}
-
 TEST(HeadlessHostDeath, UnwritableShotEndsWith73) {
   EXPECT_EXIT(
       {
-        host::HeadlessHost h(std::string_view("shot /nonexistent-folder/s.png\n"));
+        auto h_owner = play("shot /nonexistent-folder/s.png\n");
+        host::HeadlessHost& h = *h_owner;
         TinyScreen screen;
         h.attach(&screen);
         h.service();
@@ -229,12 +251,102 @@ TEST(HeadlessHostDeath, UnwritableShotEndsWith73) {
 }
 
 TEST(HeadlessHost, NoTimeoutWhenSwitchedOff) {
-  host::HeadlessHost h(std::string_view(""), host::HeadlessOptions{.timeouts = false});
+  auto h_owner = play("", host::HeadlessOptions{.timeouts = false});
+  host::HeadlessHost& h = *h_owner;
   TinyScreen screen;
   h.attach(&screen);
   for (int i = 0; i < 100'000; ++i) h.service();
   h.sleep_ms(120'000);
   EXPECT_EQ(h.now_us(), 121'000'000u);
+}
+
+// The close command runs the program's handler inside the call that reaches it: a poll
+// of a busy program, a poll of an idle one (the clock jumps to it), or a delay.
+host::HeadlessHost* closing_host = nullptr;
+
+void report_close_and_end() {
+  std::fprintf(stderr, "closed at %llu\n", static_cast<unsigned long long>(closing_host->now_us()));
+  std::_Exit(7);
+}
+
+TEST(HeadlessHostDeath, CloseRunsTheHandlerWhereTheProgramIs) {
+  struct Case {
+    const char* how;
+    bool busy;
+    bool sleep;
+  };
+  for (const Case& c : {Case{"busy polling", true, false}, Case{"idle polling", false, false},
+                        Case{"a delay", false, true}}) {
+    SCOPED_TRACE(c.how);
+    EXPECT_EXIT(
+        {
+          auto h = play("wait 5\nclose\nwait 100\n");
+          TinyScreen screen;
+          screen.busy = c.busy;
+          h->attach(&screen);
+          closing_host = h.get();
+          h->set_close_handler(report_close_and_end);
+          if (c.sleep) h->sleep_ms(1000);
+          for (int i = 0; i < 100'000; ++i) h->service();
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(7), "closed at 5000\n");
+  }
+}
+
+TEST(HeadlessHostDeath, CloseWithoutAHandlerEndsWithZero) {
+  std::string log = testsupport::scratch_dir("host_close_bare") + "/events.log";
+  EXPECT_EXIT(
+      {
+        auto h = play("log " + log + "\nwait 2\nclose\n");
+        h->sleep_ms(10);
+        std::_Exit(5);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(testsupport::read_lines(log), (std::vector<std::string>{"2.000 exit 0"}));
+}
+
+// A log that cannot take its lines ends the run with 73, whichever line fails first; a
+// log that cannot be opened is reported to the caller.
+TEST(HeadlessHostDeath, ALogThatCannotBeWrittenEndsWith73) {
+  EXPECT_EXIT(
+      {
+        auto h = play("log /dev/full\n", host::HeadlessOptions{.timeouts = false});
+        h->tone_on(440);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(73), "cannot write log /dev/full: No space left on device");
+  EXPECT_EXIT(
+      {
+        auto h = play("log /dev/full\n", host::HeadlessOptions{.timeouts = false});
+        h->shutdown(0);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(73), "cannot write log /dev/full");
+  std::string error;
+  EXPECT_FALSE(host::HeadlessHost::open(host::parse_script("log /nonexistent-folder/l", "s").script,
+                                        {}, &error));
+  EXPECT_EQ(error, "cannot write log /nonexistent-folder/l: No such file or directory");
+}
+
+// The real-time limit is looked at on every delay and every file access, not only
+// after many polls.
+TEST(HeadlessHostDeath, RealTimeLimitIsCheckedAtDelaysAndFileAccesses) {
+  const host::HeadlessOptions spent{.real_limit = std::chrono::steady_clock::duration::zero()};
+  EXPECT_EXIT(
+      {
+        auto h = play("wait 100000\n", spent);
+        h->sleep_ms(1);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(124), "real seconds");
+  EXPECT_EXIT(
+      {
+        auto h = play("wait 100000\n", spent);
+        h->file_access();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(124), "real seconds");
 }
 
 }  // namespace

@@ -19,14 +19,15 @@ TEST(Script, ReadsCommandsWithTheirTimesAndLines) {
       "up right\n"
       "wait 20\n"
       "shot a.png\n"
-      "dump a.dump",
+      "dump a.dump\n"
+      "close",
       "s.txt");
   ASSERT_TRUE(p.ok) << p.error;
   const host::Script& s = p.script;
   EXPECT_TRUE(s.nomouse);
   EXPECT_EQ(s.log_file, "events.log");
   EXPECT_EQ(s.end_us, 1'520'000u);
-  ASSERT_EQ(s.events.size(), 5u);
+  ASSERT_EQ(s.events.size(), 6u);
   EXPECT_EQ(s.events[0].action, ScriptAction::move);
   EXPECT_EQ(s.events[0].x, 639);
   EXPECT_EQ(s.events[0].y, 479);
@@ -43,6 +44,8 @@ TEST(Script, ReadsCommandsWithTheirTimesAndLines) {
   EXPECT_EQ(s.events[4].action, ScriptAction::dump);
   EXPECT_EQ(s.events[4].at_us, 1'520'000u);
   EXPECT_EQ(s.events[4].line, 12);
+  EXPECT_EQ(s.events[5].action, ScriptAction::close);
+  EXPECT_EQ(s.events[5].at_us, 1'520'000u);
 }
 
 TEST(Script, EmptyScriptHasNoEvents) {
@@ -84,6 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"up left now", "s.txt:1: too many arguments to \"up\""},
         BadScript{"down middle", "s.txt:1: bad button \"middle\" (left or right)"},
         BadScript{"# first\nwait 0\nnomouse", "s.txt:3: \"nomouse\" must be the first command"},
-        BadScript{"log a\nlog b", "s.txt:2: a second \"log\""}));
+        BadScript{"log a\nlog b", "s.txt:2: a second \"log\""},
+        BadScript{"close now", "s.txt:1: too many arguments to \"close\""},
+        // What is quoted from the script is escaped and cut.
+        BadScript{"\x1b[2J\x7f\xc3\xa9\"\\",
+                  "s.txt:1: unknown command \"\\x1B[2J\\x7F\\xC3\\xA9\\\"\\\\\""},
+        BadScript{
+            "move 0 "
+            "12345678901234567890123456789012345678901234567890123456789012345678901234567890X",
+            "s.txt:1: bad y "
+            "\"12345678901234567890123456789012345678901234567890123456789012345678901234567890..."
+            "\" (0..479)"}));
 
 }  // namespace

@@ -1,15 +1,20 @@
 // How the hosts start and end a run: a bad script is refused before the program starts,
-// a run that outlives its script is ended, and no display means no window.
+// a run that outlives its script is ended, no display means no window, and closing the
+// window ends the program as its quit does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "shell/credits.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -38,7 +43,7 @@ TEST(HostRun, ProgramStillRunningAMinuteAfterTheScriptIsEnded) {
 
 // Runs the program in `dir` with standard error to dir/stderr.txt, after `prepare` has
 // set the environment of the child; gives the exit code and standard error.
-std::pair<int, std::string> run_with(const std::string& dir, void (*prepare)()) {
+std::pair<int, std::string> run_with(const std::string& dir, const std::function<void()>& prepare) {
   std::string err_path = dir + "/stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
@@ -71,6 +76,93 @@ TEST(HostRun, AScriptThatIsAFolderIsRefused) {
       run_with(scratch_dir("host_run_folder_script"), [] { setenv("FRACTAIS_SCRIPT", "/", 1); });
   EXPECT_EQ(code, 64);
   EXPECT_EQ(err.rfind("fractais: cannot read script /", 0), 0u) << err;
+}
+
+// The window's close button, played by the script's `close`: in the menu, and in the
+// middle of a rendering, which leaves the short file a right-button abort leaves.
+TEST(HostRun, ClosingTheWindowEndsTheProgramAsItsQuitDoes) {
+  struct Case {
+    const char* where;
+    std::string script;
+    bool renders;
+  };
+  const std::string click_mandelbrot = "move 190 144\nwait 20\ndown left\nwait 20\nup left\n";
+  const std::string click_window = "move 250 300\nwait 20\ndown left\nwait 20\nup left\n";
+  for (const Case& c :
+       {Case{"menu", "wait 2500\nclose\n", false},
+        Case{"rendering",
+             "wait 2100\n" + click_mandelbrot + "wait 300\n" + click_window + "wait 50\nclose\n",
+             true}}) {
+    SCOPED_TRACE(c.where);
+    std::string dir = scratch_dir(std::string("host_run_close_") + c.where);
+    testsupport::run_result r = run_program(dir, "log events.log\n" + c.script);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(credit_authors) + "\r\n" + credit_organisation);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> log = testsupport::read_lines(dir + "/events.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.renders ? "2530.000 exit 0" : "2500.000 exit 0");
+
+    EXPECT_EQ(std::filesystem::exists(dir + "/mand.2"), c.renders);
+    if (!c.renders) continue;
+    // The header, then whole counts of the first points only.
+    const std::vector<uint8_t> bytes = testsupport::read_bytes(dir + "/mand.2");
+    EXPECT_EQ(bytes.size() % 2, 0u);
+    const std::vector<int16_t> words = testsupport::read_words(dir + "/mand.2");
+    ASSERT_GT(words.size(), 5u);
+    EXPECT_LT(words.size(), 5u + 150u * 150u);
+    EXPECT_EQ(std::vector<int16_t>(words.begin(), words.begin() + 5),
+              (std::vector<int16_t>{2, -200, -150, 300, 300}));
+    for (size_t i = 5; i < words.size(); ++i) {
+      ASSERT_GE(words[i], 1) << i;
+      ASSERT_LE(words[i], 101) << i;
+    }
+  }
+}
+
+// What the headless host itself reads and writes: a script too long or never ending, a
+// script whose error would echo control bytes or megabytes, a log that cannot be written.
+TEST(HostRun, TheHeadlessHostsOwnInputsAreRefusedCleanly) {
+  constexpr size_t kLimit = size_t(16) << 20;
+  // A script of exactly `size` bytes that closes the window at once.
+  auto closing_script_of = [](size_t size) {
+    std::string s = "close\n#";
+    s.resize(size, ' ');
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string script;  // written as the script file, unless `path` is given
+    const char* path;    // FRACTAIS_SCRIPT itself
+    int code;
+    std::string err_start;  // standard error begins so
+    size_t err_at_most;     // and has at most so many bytes
+  };
+  const std::vector<Case> cases = {
+      {"a device that never ends", "", "/dev/zero", 64,
+       "fractais: script /dev/zero is larger than 16 MiB\n", 100},
+      {"one byte over the limit", closing_script_of(kLimit + 1), nullptr, 64, "fractais: script ",
+       200},
+      {"exactly the limit", closing_script_of(kLimit), nullptr, 0, "", 0},
+      {"a long word", std::string(3'000'000, 'x'), nullptr, 64, "fractais: ", 300},
+      {"control bytes", "\x1b]0;title\x07\x1b[2J\n", nullptr, 64, "fractais: ", 300},
+      {"a log on a full device", "log /dev/full\nwait 2500\nclose\n", nullptr, 73,
+       "fractais: cannot write log /dev/full: No space left on device", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = scratch_dir("host_run_inputs");
+    std::string path = c.path ? c.path : dir + "/script.txt";
+    if (!c.path) std::ofstream(path, std::ios::binary) << c.script;
+    auto [code, err] = run_with(dir, [&] {
+      setenv("FRACTAIS_SCRIPT", path.c_str(), 1);
+      if (!freopen("/dev/null", "w", stdout)) _exit(127);
+    });
+    EXPECT_EQ(code, c.code) << err.substr(0, 300);
+    EXPECT_EQ(err.rfind(c.err_start, 0), 0u) << err.substr(0, 300);
+    EXPECT_LE(err.size(), c.err_at_most) << err.substr(0, 300);
+    for (char ch : err) ASSERT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << err;
+  }
 }
 
 }  // namespace
