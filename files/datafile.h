@@ -43,25 +43,32 @@ struct juliaheader {
   viewheader view;
 };
 
-// Writing: openforwrite opens "w+b" and gives nullptr when the file cannot be created.
-// The writers accept nullptr and then write nothing, so a rendering goes on to the
-// screen alone.
+// Writing: openforwrite gives nullptr when the file cannot be created, and when what
+// stands at `name` is neither a regular file it could write nor a symbolic link (a
+// folder, a FIFO, a device). The words go to a new file beside it; closedatafile puts
+// that file in the place of `name` (a link there is replaced, not followed) only when
+// every write and the close succeeded, and removes it otherwise, so a failed save keeps
+// the file that was there. The writers accept nullptr and then write nothing, so a
+// rendering goes on to the screen alone.
 FILE* openforwrite(const char* name);
 void writeviewheader(FILE* f, const viewheader& h);
 void writejuliaheader(FILE* f, const juliaheader& h);
-// One count: the word putw gave back, 0 when it failed (-1); `n` itself when f is
-// nullptr. Inline, as it comes once for every rendered point.
+// One count: the word putw gave back, 0 when it failed (-1) or when any write to `f`
+// has failed before (the buffered words went with it); `n` itself when f is nullptr.
+// Inline, as it comes once for every rendered point.
 inline int16_t writecount(FILE* f, int16_t n) {
   if (f == nullptr) return n;
   int16_t written = dos::putw(n, f);
-  return written == -1 ? 0 : written;
+  return written == -1 || ferror_unlocked(f) ? 0 : written;
 }
 
-// Closes a file of either direction: true when it was open and fclose gave 0 (the
-// renderers beep only then); nullptr gives false.
+// Closes a file of either direction: true when it was open and fclose gave 0, and for a
+// file being written when it also took its name (the renderers beep only then);
+// nullptr gives false.
 bool closedatafile(FILE* f);
 
-// Reading ("r+b"; nullptr when the file cannot be opened so).
+// Reading, binary and read-only: nullptr when `name` cannot be opened or is no regular
+// file (a FIFO is not waited on).
 FILE* openforread(const char* name);
 viewheader readviewheader(FILE* f);
 juliaheader readjuliaheader(FILE* f);

@@ -1,5 +1,7 @@
 // The emulated PC as a whole: wires the adapter and the mouse driver to the host and
 // hands the host the frame source through which it sees the display.
+#include <csignal>
+
 #include "host/host.h"
 #include "host/quiet_host.h"
 #include "platform/dos.h"
@@ -33,6 +35,12 @@ Display display;
 }  // namespace
 
 void boot(host::Host& h) {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG, as on a full
+  // disk, and the runtime's putw reports it, instead of the signal ending the program.
+  // Process-wide, so set here, once, under every host and every file the program writes.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   the_host = &h;
   vga::reset();
   int33::power_on();

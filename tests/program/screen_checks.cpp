@@ -122,6 +122,20 @@ int readerband(int16_t n) {
   return -1;
 }
 
+std::vector<std::pair<double, double>> beeps(const std::string& log) {
+  std::vector<std::pair<double, double>> out;
+  double start = -1;
+  for (const std::string& l : testsupport::read_lines(log)) {
+    const double t = std::stod(l);
+    if (l.find(" sound 1000") != std::string::npos) start = t;
+    if (l.find(" nosound") != std::string::npos && start >= 0) {
+      out.push_back({start, t - start});
+      start = -1;
+    }
+  }
+  return out;
+}
+
 void write_words(const std::string& path, const std::vector<int16_t>& words) {
   std::ofstream out(path, std::ios::binary);
   for (int16_t w : words) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace screenchecks {
@@ -37,6 +38,9 @@ screen picture(const char* name);
 
 // The palette entry of a count as the viewer and the map draw it; -1 for no pixel.
 int readerband(int16_t n);
+
+// The 1000 Hz tones of a host log: the time each starts and its length, in ms.
+std::vector<std::pair<double, double>> beeps(const std::string& log);
 
 // Writes 16-bit little-endian words as a file.
 void write_words(const std::string& path, const std::vector<int16_t>& words);

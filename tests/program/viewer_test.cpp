@@ -13,7 +13,6 @@ namespace {
 
 using namespace screenchecks;
 using testsupport::read_dump;
-using testsupport::read_lines;
 using testsupport::read_words;
 using testsupport::run_program;
 using testsupport::scratch_dir;
@@ -47,21 +46,6 @@ int wrong_points(const screen& s, const std::vector<int16_t>& words, size_t head
       wrong += at(s, left + i, 63 + j) != readerband(count);
     }
   return wrong;
-}
-
-// Times (ms) of the 1000 Hz tones of a host log, with the length of each.
-std::vector<std::pair<double, double>> beeps(const std::string& log) {
-  std::vector<std::pair<double, double>> out;
-  double start = -1;
-  for (const std::string& l : read_lines(log)) {
-    const double t = std::stod(l);
-    if (l.find(" sound 1000") != std::string::npos) start = t;
-    if (l.find(" nosound") != std::string::npos && start >= 0) {
-      out.push_back({start, t - start});
-      start = -1;
-    }
-  }
-  return out;
 }
 
 TEST(Viewer, ShowsRenderedFilesPointByPointWithTheirTexts) {

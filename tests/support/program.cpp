@@ -26,6 +26,11 @@ static std::string slurp(const std::string& path) {
 }
 
 run_result run_program(const std::string& dir, const std::string& script) {
+  return run_program(dir, script, [] {});
+}
+
+run_result run_program(const std::string& dir, const std::string& script,
+                       const std::function<void()>& in_child) {
   std::string script_path = dir + "/script.txt";
   {
     std::ofstream out(script_path);
@@ -39,6 +44,7 @@ run_result run_program(const std::string& dir, const std::string& script) {
     setenv("FRACTAIS_SCRIPT", script_path.c_str(), 1);
     if (!freopen(out_path.c_str(), "w", stdout)) _exit(127);
     if (!freopen(err_path.c_str(), "w", stderr)) _exit(127);
+    in_child();
     execl(FRACTAIS_EXE, FRACTAIS_EXE, static_cast<char*>(nullptr));
     _exit(127);
   }

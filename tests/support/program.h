@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ std::string scratch_dir(const std::string& name);
 // Writes `script` to dir/script.txt and runs the program in `dir` with FRACTAIS_SCRIPT
 // set to it. The pictures come from the build folder beside the program.
 run_result run_program(const std::string& dir, const std::string& script);
+// As above, with `in_child` run in the program's own process just before it starts (a
+// limit, a signal, a permission to set up); an exit there with a code of its own ends
+// the run with that code.
+run_result run_program(const std::string& dir, const std::string& script,
+                       const std::function<void()>& in_child);
 
 // The 307,200 colour indices of a `dump` file (empty when missing or of another size).
 std::vector<uint8_t> read_dump(const std::string& path);

@@ -1,0 +1,249 @@
+// The data files under hostile surroundings, through the whole program: a save that fails
+// on the way, a file-size limit, files the program may read but not write, and names at
+// which something other than a regular file stands.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "screen_checks.h"
+#include "shell/credits.h"
+#include "tests/support/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace screenchecks;
+using testsupport::read_bytes;
+using testsupport::read_dump;
+using testsupport::read_words;
+using testsupport::run_program;
+using testsupport::scratch_dir;
+
+const std::string kCdn = click(310, 430), kSupp1 = click(575, 297);
+const std::string kRender = click(250, 210, 20, 3000);
+// The right button held from before the click: the rendering stops after its first point.
+const std::string kAbortedRender =
+    "move 250 210\nwait 20\ndown right\nwait 20\ndown left\nwait 20\nup left\nwait 300\n"
+    "up right\nwait 300\n";
+const std::string kShowMand = click(150, 200, 20, 500);
+
+const std::vector<int16_t> kBefore = {2, -200, -150, 300, 300, 57};
+
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+const std::set<std::string> kRunFiles = {"log.txt", "script.txt", "stderr.txt", "stdout.txt"};
+std::set<std::string> with_run_files(std::set<std::string> names) {
+  names.insert(kRunFiles.begin(), kRunFiles.end());
+  return names;
+}
+
+std::vector<double> beep_lengths(const std::string& log) {
+  std::vector<double> lengths;
+  for (const auto& beep : beeps(log)) lengths.push_back(beep.second);
+  return lengths;
+}
+
+// The program may write files of at most `bytes` bytes; with `ignored`, the signal of a
+// write past that is ignored from the start (as under the shell's trap '' XFSZ).
+std::function<void()> file_size_limit(rlim_t bytes, bool ignored) {
+  return [=] {
+    if (ignored) std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+}
+
+// A dump through a FIFO, which no file-size limit reaches, read while the program runs.
+class piped_dump {
+ public:
+  explicit piped_dump(std::string path) : path_(std::move(path)) {
+    mkfifo(path_.c_str(), 0600);
+    reader_ = std::thread([this] { bytes_ = read_bytes(path_); });
+  }
+  // After the run: a reader still waiting for the program is let go.
+  screen take() {
+    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    reader_.join();
+    return bytes_.size() == 640u * 480u ? bytes_ : screen{};
+  }
+
+ private:
+  std::string path_;
+  std::vector<uint8_t> bytes_;
+  std::thread reader_;
+};
+
+TEST(DataFiles, AFailedSaveKeepsTheFileBeforeItAndShowsColourTwoFromTheFailure) {
+  // The counts of a good step-1 rendering of the start window.
+  const std::string good = scratch_dir("datafiles_good");
+  ASSERT_EQ(run_program(good, enter_mandelbrot() + kCdn + kRender + leave_and_end()).exit_code, 0);
+  const std::vector<int16_t> words = read_words(good + "/mand.2");
+  ASSERT_EQ(words.size(), 5u + 90000u);
+
+  const std::string dir = scratch_dir("datafiles_full");
+  write_words(dir + "/mand.2", kBefore);
+  piped_dump shown(dir + "/shown.fifo");
+  // Room for 100,000 bytes: the step-1 file (180,010) fails on the way; the aborted
+  // rendering into mand.3 fits.
+  const std::string script = "log log.txt\n" + enter_mandelbrot() + kCdn + kRender +
+                             "dump shown.fifo\n" + kSupp1 + kAbortedRender;
+  const auto r = run_program(dir, script + leave_and_end(), file_size_limit(100000, true));
+  const screen s = shown.take();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+
+  EXPECT_EQ(read_words(dir + "/mand.2"), kBefore);
+  EXPECT_EQ(read_words(dir + "/mand.3"), (std::vector<int16_t>{1, -200, -150, 300, 300, words[5]}));
+  EXPECT_EQ(names_in(dir), with_run_files({"mand.2", "mand.3", "shown.fifo"}));
+  // Only the aborted rendering beeped "saved".
+  EXPECT_EQ(beep_lengths(dir + "/log.txt"), (std::vector<double>{100.0}));
+
+  // Right up to the point whose write failed, colour 2 from there on.
+  ASSERT_FALSE(s.empty());
+  auto pixel = [&](size_t n) { return at(s, 101 + int(n / 300), 61 + int(n % 300)); };
+  size_t failed = 0;
+  while (failed < 90000 && pixel(failed) == readerband(words[5 + failed])) ++failed;
+  EXPECT_LT(failed, 90000u);
+  int not_two = 0;
+  for (size_t n = failed; n < 90000; ++n) not_two += pixel(n) != 2;
+  EXPECT_EQ(not_two, 0) << "from point " << failed;
+}
+
+TEST(DataFiles, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+  const std::string dir = scratch_dir("datafiles_ulimit");
+  write_words(dir + "/mand.2", kBefore);
+  const auto r = run_program(dir, enter_mandelbrot() + kCdn + kRender + leave_and_end(),
+                             file_size_limit(100000, false));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(credit_authors) + "\r\n" + credit_organisation);
+  EXPECT_EQ(read_words(dir + "/mand.2"), kBefore);
+}
+
+// Permissions hold for the program also when the tests run as root: the capabilities
+// that pass over them are given up for good before it starts. Exit 77 when that cannot
+// be done (a file of mode 0444 could still be opened for writing).
+void without_permission_override() {
+  if (geteuid() == 0) {
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) == 0) {
+      const uint32_t mask = ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      data[0].effective &= mask;
+      data[0].permitted &= mask;
+      data[0].inheritable &= mask;
+      syscall(SYS_capset, &header, data);
+    }
+  }
+  const int probe = open("probe", O_WRONLY | O_CREAT, 0444);
+  if (probe >= 0) close(probe);
+  const int again = open("probe", O_WRONLY);
+  unlink("probe");
+  if (again >= 0) _exit(77);
+}
+
+TEST(DataFiles, ReadOnlyFilesAreReadAndNeverWritten) {
+  const std::string reference = scratch_dir("datafiles_map");
+  ASSERT_EQ(run_program(reference, enter_julia() + "dump julia.raw\n" + leave_and_end()).exit_code,
+            0);
+  const screen map = read_dump(reference + "/julia.raw");
+  ASSERT_FALSE(map.empty());
+
+  const std::vector<int16_t> shown = {99, 1, 2, 3, 3, 60};
+  const struct {
+    const char* name;
+    fs::perms map_mode;  // of a good julia.dem in the current folder
+  } cases[] = {
+      {"map read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+      {"map unreadable: the one beside the program", fs::perms::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = scratch_dir("datafiles_readonly");
+    fs::copy_file(testsupport::build_file("julia.dem"), dir + "/julia.dem");
+    fs::permissions(dir + "/julia.dem", c.map_mode);
+    write_words(dir + "/mand.0", shown);
+    write_words(dir + "/mand.2", kBefore);
+    for (const char* name : {"mand.0", "mand.2"})
+      fs::permissions(dir + "/" + name, fs::perms::owner_read | fs::perms::others_read);
+    // The map, a showing of mand.0, a rendering into mand.2.
+    const std::string script = "log log.txt\n" + enter_julia() + "dump julia.raw\n" +
+                               leave_screen() + click(190, 190) + kShowMand + "dump viewer.raw\n" +
+                               leave_screen() + click(190, 144) + kRender;
+    const auto r = run_program(dir, script + leave_and_end(), without_permission_override);
+    if (r.exit_code == 77) GTEST_SKIP() << "permissions cannot be made to hold here";
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    EXPECT_EQ(read_dump(dir + "/julia.raw"), map);
+    EXPECT_EQ(at(read_dump(dir + "/viewer.raw"), 10, 63), readerband(60));
+    // A file the program may not write is kept as it is, and no beep says "saved".
+    EXPECT_EQ(read_words(dir + "/mand.2"), kBefore);
+    EXPECT_EQ(beep_lengths(dir + "/log.txt"), std::vector<double>{});
+    EXPECT_EQ(names_in(dir),
+              with_run_files({"julia.dem", "julia.raw", "mand.0", "mand.2", "viewer.raw"}));
+  }
+}
+
+TEST(DataFiles, OnlyRegularFilesAreReadAndALinkIsReplacedNotFollowed) {
+  const std::string outside = scratch_dir("datafiles_outside") + "/kept";
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool read;      // the viewer shows what stands at mand.0
+    bool replaced;  // a rendering puts its file at mand.2
+  } cases[] = {
+      {"fifo", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, false, false},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, false, false},
+      {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/full", p); }, false,
+       true},
+      {"link to a file elsewhere", [&](const std::string& p) { fs::create_symlink(outside, p); },
+       true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_words(outside, kBefore);
+    const std::string dir = scratch_dir("datafiles_kinds");
+    c.make(dir + "/mand.0");
+    c.make(dir + "/mand.2");
+    const std::string script =
+        "log log.txt\n" + enter_viewer() + kShowMand + leave_screen() + click(190, 144) + kRender;
+    // A program that waits on the FIFO is ended after a minute.
+    const auto r = run_program(dir, script + leave_and_end(), [] { alarm(60); });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    std::vector<double> expected;
+    if (!c.read) expected.push_back(25.0);
+    if (c.replaced) expected.push_back(100.0);
+    EXPECT_EQ(beep_lengths(dir + "/log.txt"), expected);
+    EXPECT_EQ(read_words(outside), kBefore);
+    const fs::file_status mand2 = fs::symlink_status(dir + "/mand.2");
+    if (c.replaced) {
+      EXPECT_EQ(mand2.type(), fs::file_type::regular);
+      EXPECT_EQ(read_words(dir + "/mand.2").size(), 5u + 22500u);
+    } else {
+      EXPECT_EQ(mand2.type(), fs::symlink_status(dir + "/mand.0").type());
+    }
+    EXPECT_EQ(names_in(dir), with_run_files({"mand.0", "mand.2"}));
+  }
+}
+
+}  // namespace
