@@ -48,7 +48,8 @@ struct juliaheader {
 // folder, a FIFO, a device). The words go to a new file beside it; closedatafile puts
 // that file in the place of `name` (a link there is replaced, not followed) only when
 // every write and the close succeeded, and removes it otherwise, so a failed save keeps
-// the file that was there. The writers accept nullptr and then write nothing, so a
+// the file that was there. A file still open when the program exits is closed so too.
+// The writers accept nullptr and then write nothing, so a
 // rendering goes on to the screen alone.
 FILE* openforwrite(const char* name);
 void writeviewheader(FILE* f, const viewheader& h);
