@@ -14,6 +14,8 @@
 #include "render/render.h"
 #include "tests/support/fake_host.h"
 
+using controls::juliaconstant;
+
 namespace {
 
 // The emulated PC on a fake host, the data files in a folder of /tmp.

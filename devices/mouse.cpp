@@ -89,8 +89,8 @@ void setmousey(int16_t y) {
   setmousepos(scratch_x, y);
 }
 
-void getlastpressed(int16_t* x, int16_t* y, int16_t b) {
-  R.r_bx = uint16_t(b);
+void getlastpressed(int16_t* x, int16_t* y, int16_t button) {
+  R.r_bx = uint16_t(button);
   call_driver(5);
   if (R.r_bx != 0) {
     *x = int16_t(R.r_cx);

@@ -10,7 +10,7 @@
 void initmouse();
 void showcursor();
 void hidecursor();
-inline void getmousestatus(int16_t* x, int16_t* y, int16_t* b);
+inline void getmousestatus(int16_t* x, int16_t* y, int16_t* buttons);
 int16_t getmousex();
 int16_t getmousey();
 inline int16_t getbuttonstatus();
@@ -19,7 +19,7 @@ inline int16_t testrightpressed();
 void setmousepos(int16_t x, int16_t y);
 void setmousex(int16_t x);
 void setmousey(int16_t y);
-void getlastpressed(int16_t* x, int16_t* y, int16_t b);
+void getlastpressed(int16_t* x, int16_t* y, int16_t button);
 void getlastleft(int16_t* x, int16_t* y);
 void getlastright(int16_t* x, int16_t* y);
 void setarea(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -47,17 +47,16 @@ inline void call_driver(uint16_t function) {
 
 }  // namespace mousemodule
 
-inline void getmousestatus(int16_t* x, int16_t* y, int16_t* b) {
+inline void getmousestatus(int16_t* x, int16_t* y, int16_t* buttons) {
   mousemodule::call_driver(3);
-  *b = int16_t(mousemodule::R.r_bx);
+  *buttons = int16_t(mousemodule::R.r_bx);
   *x = int16_t(mousemodule::R.r_cx);
   *y = int16_t(mousemodule::R.r_dx);
 }
 
 inline int16_t getbuttonstatus() {
-  using namespace mousemodule;
-  getmousestatus(&scratch_x, &scratch_y, &scratch_b);
-  return scratch_b;
+  getmousestatus(&mousemodule::scratch_x, &mousemodule::scratch_y, &mousemodule::scratch_b);
+  return mousemodule::scratch_b;
 }
 
 inline int16_t testleftpressed() { return (getbuttonstatus() & 1) ? 1 : 0; }

@@ -86,11 +86,13 @@ namespace platform {
 // Wires the emulated PC to `h`: the display becomes the host's frame source. Called once
 // by the program's start before anything else of the platform.
 void boot(host::Host& h);
-host::Host& current_host();
 
 namespace detail {
+// The host the platform runs on: a quiet stand-in until boot. The only record of it.
+extern host::Host* the_host;
 extern uint64_t noted;
-}
+}  // namespace detail
+inline host::Host& current_host() { return *detail::the_host; }
 // Counts something the user or a file can notice (see host::FrameSource::activity).
 inline void note_activity() { ++detail::noted; }
 

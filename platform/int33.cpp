@@ -10,12 +10,12 @@ namespace int33 {
 namespace detail {
 
 State st;
-host::Host* the_host = nullptr;
 const host::Pointer* the_pointer = nullptr;
 
 }  // namespace detail
 
-using namespace detail;
+using detail::st;
+using detail::the_pointer;
 
 namespace {
 
@@ -40,7 +40,6 @@ void move_to(int x, int y) {
 }
 
 void reset(host::Host& h) {
-  the_host = &h;
   the_pointer = &h.pointer();
   const uint64_t changes = st.changes;
   st = State{};
@@ -128,8 +127,8 @@ const State& state() { return st; }
 void power_on() { reset(platform::current_host()); }
 
 void detail::call_other(dos::REGPACK& r) {
-  if (the_host == nullptr) reset(platform::current_host());  // a call before boot
-  host::Host& h = *the_host;
+  host::Host& h = platform::current_host();
+  if (the_pointer == nullptr) reset(h);  // a call before boot
   h.service();
   if (r.r_ax == 3) {
     status(r);

@@ -51,8 +51,8 @@ void composite_cursor(uint8_t* indices);
 namespace detail {
 
 extern State st;
-// The host the driver was last reset on, and its pointer (which lives as long as it).
-extern host::Host* the_host;
+// The pointer of the host the driver was last reset on (platform::current_host(), which
+// it lives as long as); nullptr until the first reset.
 extern const host::Pointer* the_pointer;
 
 // Takes over the host position when the user has moved the pointer since the last call.
@@ -73,11 +73,11 @@ inline void status(dos::REGPACK& r) {
 }  // namespace detail
 
 inline void call(dos::REGPACK& r) {
-  if (r.r_ax != 3 || detail::the_host == nullptr) {
+  if (r.r_ax != 3 || detail::the_pointer == nullptr) {
     detail::call_other(r);
     return;
   }
-  detail::the_host->service();
+  platform::current_host().service();
   detail::status(r);
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 // Stands in until boot: no mouse, nothing shown.
 host::QuietHost no_host(/*mouse_installed=*/false);
-host::Host* the_host = &no_host;
 
 class Display : public host::FrameSource {
  public:
@@ -41,16 +40,15 @@ void boot(host::Host& h) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  the_host = &h;
+  detail::the_host = &h;
   vga::reset();
   int33::power_on();
   h.attach(&display);
 }
 
-host::Host& current_host() { return *the_host; }
-
 namespace detail {
+host::Host* the_host = &no_host;
 uint64_t noted = 0;
-}
+}  // namespace detail
 
 }  // namespace platform

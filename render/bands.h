@@ -20,8 +20,8 @@ inline constexpr band kBands[] = {
 };
 
 constexpr int lookup(int16_t n) {
-  for (const band& b : kBands)
-    if (n >= b.lowest) return b.colour;
+  for (const band& entry : kBands)
+    if (n >= entry.lowest) return entry.colour;
   return -1;
 }
 

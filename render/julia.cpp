@@ -9,6 +9,8 @@
 #include "render/pass.h"
 #include "render/render.h"
 
+using controls::juliaconstant;
+
 int16_t juliacount(float r, float k, float cv2, float cv1) { return exact::escape(r, k, cv2, cv1); }
 
 void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const juliaconstant& c) {

@@ -17,11 +17,11 @@ namespace renderpass {
 // Each point is written to `f` and drawn at corner + (i, j); a right button down at a
 // point reads the mouse status once and makes that point the last.
 template <typename Count>
-void run(FILE* f, int16_t rr, point corner, Count count) {
+void run(FILE* f, int16_t rr, controls::point corner, Count count) {
   scan(rr, [&](int16_t i, int16_t j) {
     int16_t n = count(i, j);
     bool last = testrightpressed() != 0;
-    if (last) getmousestatus(&mp.x, &mp.y, &b);
+    if (last) getmousestatus(&controls::mp.x, &controls::mp.y, &controls::b);
     n = writecount(f, n);
     putpixel(corner.x + i, corner.y + j, bandcolour(n));
     setcolor(13);

@@ -13,7 +13,8 @@ void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int1
 
 // The filled Julia set of z -> z^2 + c over the square window x1, x2, side x3 at step
 // rr into the window at (10, 63); file julia.x8 with the nine-word header; 50 ms beep.
-void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const juliaconstant& c);
+void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8,
+           const controls::juliaconstant& c);
 
 // The bare escape-time counts, as the renderers compute them, for tests and benchmarks.
 int16_t mandelcount(float r, float k);

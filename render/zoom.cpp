@@ -7,10 +7,28 @@
 #include "platform/dos.h"
 #include "shell/controls/fields.h"
 
+using controls::b;
+using controls::field;
+using controls::juliafile;
+using controls::julialeft;
+using controls::juliaside;
+using controls::juliastep;
+using controls::juliatop;
+using controls::kNoMinus;
+using controls::mandhspan;
+using controls::mandleft;
+using controls::mandstep;
+using controls::mandtop;
+using controls::mandvspan;
+using controls::mp;
+using controls::redrawfield;
+
+namespace hot = controls::hot;
+
 // The Mandelbrot screen's zoom draws the left edge's minus sign two pixels left of where
 // the screen itself puts it, and clears the step's box from x 319.
 const zoomscreen mandzoom = {
-    janela2,
+    hot::janela2,
     {101, 61},
     {150, 45, 430, 55},
     {150, 50},
@@ -25,8 +43,8 @@ const zoomscreen mandzoom = {
 };
 
 const zoomscreen juliazoom = {
-    janela1,  {10, 63},  {40, 45, 230, 55}, {40, 50}, true,      julialeft,
-    juliatop, juliaside, juliafile,         false,    juliastep, false,
+    hot::janela1, {10, 63},  {40, 45, 230, 55}, {40, 50}, true,      julialeft,
+    juliatop,     juliaside, juliafile,         false,    juliastep, false,
 };
 
 float zoommult(int16_t span) {

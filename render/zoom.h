@@ -8,15 +8,15 @@
 #include "shell/controls/controls.h"
 
 struct zoomscreen {
-  rect window;      // the picture window that must contain each corner
-  point origin;     // subtracted from the mouse position
-  rect messagebox;  // cleared before each message
-  point message;    // where the messages go
-  bool wait_first;  // after the right button: wait 200 ms first (Julia) or last
+  controls::rect window;      // the picture window that must contain each corner
+  controls::point origin;     // subtracted from the mouse position
+  controls::rect messagebox;  // cleared before each message
+  controls::point message;    // where the messages go
+  bool wait_first;            // after the right button: wait 200 ms first (Julia) or last
   // Fields redrawn afterwards, in this order; unused entries have width 0.
-  field left, top, span, second;  // second: the vertical span or the file number
-  bool second_is_span;            // true: `second` shows x4; false: x8
-  field step;
+  controls::field left, top, span, second;  // second: the vertical span or the file number
+  bool second_is_span;                      // true: `second` shows x4; false: x8
+  controls::field step;
   bool mult_from_x4 = false;  // the scale comes from x4 (Mandelbrot) or from x3
 };
 

@@ -12,6 +12,16 @@
 #include "screens/juliascreen.h"
 #include "screens/showing.h"
 
+using controls::drawfield;
+using controls::field;
+using controls::juliafile;
+using controls::julialeft;
+using controls::juliaside;
+using controls::juliatop;
+using controls::rect;
+using controls::redrawfield;
+using controls::shared;
+
 namespace {
 
 // The map's window: its top-left point and the pointer position that picks c = 0.

@@ -24,4 +24,4 @@ void drawcentry(cline& shown);
 // Runs while the left button is held: every pass brings the view window back to the full
 // view, redraws its fields, and sets c from the pointer, the map's point (527, 213) being
 // c = 0 and one pixel 0.01.
-void pickc(shared& s, cline& shown);
+void pickc(controls::shared& s, cline& shown);

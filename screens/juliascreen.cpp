@@ -11,6 +11,30 @@
 #include "screens/juliamap.h"
 #include "screens/screens.h"
 
+using controls::b;
+using controls::drawfield;
+using controls::filedown;
+using controls::juliaconstant;
+using controls::juliafile;
+using controls::julialeft;
+using controls::juliaside;
+using controls::juliastep;
+using controls::juliatop;
+using controls::minusone;
+using controls::mp;
+using controls::plusone;
+using controls::pointinrect;
+using controls::redrawfield;
+using controls::shared;
+using controls::spandown;
+using controls::spanup;
+using controls::spin;
+using controls::stepdouble;
+using controls::stephalve;
+using controls::waitleftup;
+
+namespace hot = controls::hot;
+
 void juliafullview(shared& s) {
   s.x1 = -200;
   s.x2 = -200;
@@ -51,22 +75,22 @@ void juliascreen(shared& s) {
     if (testleftpressed() == 0) continue;
     getmousestatus(&mp.x, &mp.y, &b);
 
-    if (pointinrect(&mp, &janela)) pickc(s, shown);
-    if (pointinrect(&mp, &quit)) doner = true;
-    if (pointinrect(&mp, &xup)) spin(julialeft, &s.x1, plusone, xum);
-    if (pointinrect(&mp, &xdn)) spin(julialeft, &s.x1, minusone, xum);
+    if (pointinrect(&mp, &hot::janela)) pickc(s, shown);
+    if (pointinrect(&mp, &hot::quit)) doner = true;
+    if (pointinrect(&mp, &hot::xup)) spin(julialeft, &s.x1, plusone, xum);
+    if (pointinrect(&mp, &hot::xdn)) spin(julialeft, &s.x1, minusone, xum);
     // The step changes before its box is cleared.
-    if (pointinrect(&mp, &cupp)) spin(juliastep, &s.rr, stepdouble, ccv, true);
-    if (pointinrect(&mp, &cdnn)) spin(juliastep, &s.rr, stephalve, ccv, true);
-    if (pointinrect(&mp, &yup)) spin(juliatop, &s.x2, plusone, xois);
-    if (pointinrect(&mp, &ydn)) spin(juliatop, &s.x2, minusone, xois);
-    if (pointinrect(&mp, &ddup)) spin(juliaside, &s.x3, spanup, xes);
-    if (pointinrect(&mp, &ddn)) spin(juliaside, &s.x3, spandown, xes);
-    if (pointinrect(&mp, &sdwn)) spin(juliafile, &s.x8, filedown, xes);
-    if (pointinrect(&mp, &supp)) spin(juliafile, &s.x8, plusone, xes);
+    if (pointinrect(&mp, &hot::cupp)) spin(juliastep, &s.rr, stepdouble, ccv, true);
+    if (pointinrect(&mp, &hot::cdnn)) spin(juliastep, &s.rr, stephalve, ccv, true);
+    if (pointinrect(&mp, &hot::yup)) spin(juliatop, &s.x2, plusone, xois);
+    if (pointinrect(&mp, &hot::ydn)) spin(juliatop, &s.x2, minusone, xois);
+    if (pointinrect(&mp, &hot::ddup)) spin(juliaside, &s.x3, spanup, xes);
+    if (pointinrect(&mp, &hot::ddn)) spin(juliaside, &s.x3, spandown, xes);
+    if (pointinrect(&mp, &hot::sdwn)) spin(juliafile, &s.x8, filedown, xes);
+    if (pointinrect(&mp, &hot::supp)) spin(juliafile, &s.x8, plusone, xes);
     // The selection leaves mp at (10, 10), outside the picture window.
-    if (pointinrect(&mp, &Zoom)) zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
-    if (pointinrect(&mp, &janela1)) julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c);
+    if (pointinrect(&mp, &hot::Zoom)) zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
+    if (pointinrect(&mp, &hot::janela1)) julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c);
   }
   hidecursor();
   s.menu = 0;

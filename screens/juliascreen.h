@@ -6,4 +6,4 @@
 #include "shell/controls/state.h"
 
 // The full view of side 4.00 around 0: x1 = x2 = -200, x3 = x4 = 400.
-void juliafullview(shared& s);
+void juliafullview(controls::shared& s);

@@ -9,6 +9,29 @@
 #include "shell/controls/controls.h"
 #include "shell/controls/fields.h"
 
+using controls::b;
+using controls::drawfield;
+using controls::filedown;
+using controls::mandfile;
+using controls::mandhspan;
+using controls::mandleft;
+using controls::mandstep;
+using controls::mandtop;
+using controls::mandvspan;
+using controls::minusone;
+using controls::mp;
+using controls::plusone;
+using controls::pointinrect;
+using controls::shared;
+using controls::spandown;
+using controls::spanup;
+using controls::spin;
+using controls::stepdouble;
+using controls::stephalve;
+using controls::waitleftup;
+
+namespace hot = controls::hot;
+
 void mandscreen(shared& s) {
   char xum[10], xois[10], xes[10], xuaq[10], ccv[10];
 
@@ -40,20 +63,21 @@ void mandscreen(shared& s) {
     // action under the place where it went down.
     while (testleftpressed() == 0) getmousestatus(&mp.x, &mp.y, &b);
 
-    if (pointinrect(&mp, &quit)) doner = true;
-    if (pointinrect(&mp, &xup)) spin(mandleft, &s.x1, plusone, xum);
-    if (pointinrect(&mp, &xdn)) spin(mandleft, &s.x1, minusone, xum);
-    if (pointinrect(&mp, &yup)) spin(mandtop, &s.x2, plusone, xois);
-    if (pointinrect(&mp, &ydn)) spin(mandtop, &s.x2, minusone, xois);
-    if (pointinrect(&mp, &ddup)) spin(mandhspan, &s.x3, spanup, xes, false, &mandvspan, &s.x4);
-    if (pointinrect(&mp, &ddn)) spin(mandhspan, &s.x3, spandown, xes, false, &mandvspan, &s.x4);
-    if (pointinrect(&mp, &sdwn1)) spin(mandfile, &s.x8, filedown, xes);
-    if (pointinrect(&mp, &supp1)) spin(mandfile, &s.x8, plusone, xes);
-    if (pointinrect(&mp, &cup)) spin(mandstep, &s.rr, stepdouble, ccv);
-    if (pointinrect(&mp, &cdn)) spin(mandstep, &s.rr, stephalve, ccv);
+    if (pointinrect(&mp, &hot::quit)) doner = true;
+    if (pointinrect(&mp, &hot::xup)) spin(mandleft, &s.x1, plusone, xum);
+    if (pointinrect(&mp, &hot::xdn)) spin(mandleft, &s.x1, minusone, xum);
+    if (pointinrect(&mp, &hot::yup)) spin(mandtop, &s.x2, plusone, xois);
+    if (pointinrect(&mp, &hot::ydn)) spin(mandtop, &s.x2, minusone, xois);
+    if (pointinrect(&mp, &hot::ddup)) spin(mandhspan, &s.x3, spanup, xes, false, &mandvspan, &s.x4);
+    if (pointinrect(&mp, &hot::ddn))
+      spin(mandhspan, &s.x3, spandown, xes, false, &mandvspan, &s.x4);
+    if (pointinrect(&mp, &hot::sdwn1)) spin(mandfile, &s.x8, filedown, xes);
+    if (pointinrect(&mp, &hot::supp1)) spin(mandfile, &s.x8, plusone, xes);
+    if (pointinrect(&mp, &hot::cup)) spin(mandstep, &s.rr, stepdouble, ccv);
+    if (pointinrect(&mp, &hot::cdn)) spin(mandstep, &s.rr, stephalve, ccv);
     // The selection leaves mp at (10, 10), outside the picture window.
-    if (pointinrect(&mp, &Zoom)) zoom(mandzoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
-    if (pointinrect(&mp, &janela2)) mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8);
+    if (pointinrect(&mp, &hot::Zoom)) zoom(mandzoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
+    if (pointinrect(&mp, &hot::janela2)) mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8);
   }
   hidecursor();
   s.menu = 0;

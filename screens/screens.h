@@ -4,6 +4,6 @@
 
 #include "shell/controls/state.h"
 
-void mandscreen(shared& s);
-void juliascreen(shared& s);
-void viewer(shared& s);
+void mandscreen(controls::shared& s);
+void juliascreen(controls::shared& s);
+void viewer(controls::shared& s);

@@ -6,6 +6,10 @@
 #include "devices/graphics.h"
 #include "render/bands.h"
 
+using controls::field;
+using controls::point;
+using controls::rect;
+
 void say(int x, int y, std::string_view utf8) { outtextxy(x, y, cp860(utf8).c_str()); }
 
 namespace {

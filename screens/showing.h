@@ -16,9 +16,9 @@ void say(int x, int y, std::string_view utf8);
 // edge, "Y:" and the top edge (each with its own minus sign), "⌂X:" and the horizontal
 // span, "⌂Y:" and the vertical span.
 struct viewrow {
-  rect box;  // cleared before the row is drawn
-  point xlabel, ylabel, wlabel, hlabel;
-  field left, top, width, height;  // only their minus and digit places are used
+  controls::rect box;  // cleared before the row is drawn
+  controls::point xlabel, ylabel, wlabel, hlabel;
+  controls::field left, top, width, height;  // only their minus and digit places are used
 };
 
 // The rows under the viewer's two windows and under the Julia screen's map.

@@ -13,6 +13,18 @@
 #include "screens/showing.h"
 #include "shell/controls/controls.h"
 
+using controls::b;
+using controls::drawfield;
+using controls::field;
+using controls::mp;
+using controls::numberdown;
+using controls::plusone;
+using controls::pointinrect;
+using controls::shared;
+using controls::waitleftup;
+
+namespace hot = controls::hot;
+
 namespace {
 
 // box, minus sign (none), digits, digit count.
@@ -116,13 +128,13 @@ void viewer(shared& s) {
     // action under the place where it went down.
     while (testleftpressed() == 0) getmousestatus(&mp.x, &mp.y, &b);
 
-    if (pointinrect(&mp, &quit)) domer = true;
-    if (pointinrect(&mp, &go1)) showmandelbrot(s);
-    if (pointinrect(&mp, &udw)) spin(mandnumber, &s.x9, numberdown, xes);
-    if (pointinrect(&mp, &uup)) spin(mandnumber, &s.x9, plusone, xes);
-    if (pointinrect(&mp, &ddw)) spin(julianumber, &s.x10, numberdown, xes);
-    if (pointinrect(&mp, &d2p)) spin(julianumber, &s.x10, plusone, xes);
-    if (pointinrect(&mp, &go2)) showjulia(s);
+    if (pointinrect(&mp, &hot::quit)) domer = true;
+    if (pointinrect(&mp, &hot::go1)) showmandelbrot(s);
+    if (pointinrect(&mp, &hot::udw)) spin(mandnumber, &s.x9, numberdown, xes);
+    if (pointinrect(&mp, &hot::uup)) spin(mandnumber, &s.x9, plusone, xes);
+    if (pointinrect(&mp, &hot::ddw)) spin(julianumber, &s.x10, numberdown, xes);
+    if (pointinrect(&mp, &hot::d2p)) spin(julianumber, &s.x10, plusone, xes);
+    if (pointinrect(&mp, &hot::go2)) showjulia(s);
   }
   setarea(1, 1, 620, 433);
   s.menu = 0;

@@ -10,6 +10,8 @@
 #include "shell/palette.h"
 #include "shell/controls/state.h"
 
+using controls::shared;
+
 void fractais() {
   shared s;  // every value the screens share, at its start value
 

@@ -13,6 +13,14 @@
 #include "shell/controls/controls.h"
 #include "shell/credits.h"
 
+using controls::b;
+using controls::mp;
+using controls::pointinrect;
+using controls::rect;
+using controls::shared;
+
+namespace hot = controls::hot;
+
 namespace {
 
 // The two foot lines, left end and vertical centre, and the box behind them.
@@ -61,11 +69,11 @@ enum class hovered { mand, viewer, quit, julia, credits, none };
 
 // The first hover area under the pointer, in the menu's order.
 hovered underpointer() {
-  if (pointinrect(&mp, &exp1)) return hovered::mand;
-  if (pointinrect(&mp, &exp2)) return hovered::viewer;
-  if (pointinrect(&mp, &quit)) return hovered::quit;
-  if (pointinrect(&mp, &exp3)) return hovered::julia;
-  if (pointinrect(&mp, &exp5)) return hovered::credits;
+  if (pointinrect(&mp, &hot::exp1)) return hovered::mand;
+  if (pointinrect(&mp, &hot::exp2)) return hovered::viewer;
+  if (pointinrect(&mp, &hot::quit)) return hovered::quit;
+  if (pointinrect(&mp, &hot::exp3)) return hovered::julia;
+  if (pointinrect(&mp, &hot::exp5)) return hovered::credits;
   return hovered::none;
 }
 
@@ -144,23 +152,23 @@ void menuloop(shared& s) {
     getmousestatus(&mp.x, &mp.y, &b);
 
     // Every test is made, also after an earlier one matched.
-    if (pointinrect(&mp, &quit)) {
+    if (pointinrect(&mp, &hot::quit)) {
       done1 = 1;
       s.menu = 0;
     }
-    if (pointinrect(&mp, &exp1)) {
+    if (pointinrect(&mp, &hot::exp1)) {
       mandscreen(s);
       back_from_screen = true;
     }
-    if (pointinrect(&mp, &exp3)) {
+    if (pointinrect(&mp, &hot::exp3)) {
       juliascreen(s);
       back_from_screen = true;
     }
-    if (pointinrect(&mp, &exp2)) {
+    if (pointinrect(&mp, &hot::exp2)) {
       viewer(s);
       back_from_screen = true;
     }
-    if (pointinrect(&mp, &demo)) {
+    if (pointinrect(&mp, &hot::demo)) {
       hidecursor();
       LoadPCX("vorndemo.pcx");
       showcursor();

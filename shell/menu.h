@@ -4,4 +4,4 @@
 
 #include "shell/controls/state.h"
 
-void menuloop(shared& s);
+void menuloop(controls::shared& s);

@@ -8,6 +8,8 @@
 #include "devices/mouse.h"
 #include "platform/dos.h"
 
+namespace controls {
+
 point mp;
 int16_t b;
 
@@ -172,3 +174,5 @@ void waitleftup() {
     getmousestatus(&mp.x, &mp.y, &b);
   } while (testleftpressed() != 0);
 }
+
+}  // namespace controls

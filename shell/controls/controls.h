@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace controls {
+
 struct point {
   int16_t x, y;
 };
@@ -23,9 +25,8 @@ int16_t pointinrect(const point* p, const rect* r);
 void conv(int16_t xx, char* sst);
 void convv(int16_t xx, char* sst);
 
-// Hot areas. They live in a namespace of their own because the C library declares a
-// function exp2 in the global one (<cmath>); the using-directive keeps every name usable
-// as it stands. A file that includes <cmath> and names exp2 writes hot::exp2.
+// Hot areas, in a namespace of their own: their short names (quit, cup, exp2, ...) are
+// written hot::quit. A file takes them with `namespace hot = controls::hot;`.
 namespace hot {
 extern const rect quit, exp1, exp2, exp3, exp5, demo;
 extern const rect xup, xdn, yup, ydn, ddup, ddn;
@@ -33,7 +34,6 @@ extern const rect supp1, sdwn1, cup, cdn, Zoom, janela2;
 extern const rect cupp, cdnn, supp, sdwn, janela, janela1;
 extern const rect go1, uup, udw, go2, d2p, ddw;
 }  // namespace hot
-using namespace hot;
 
 // A numeric field of a screen: its box, where its minus sign goes (x < 0: an unsigned
 // field) and where its digits go, with three (conv) or two (convv) digits at least.
@@ -73,3 +73,5 @@ void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_f
 // Polls (filling mp and b) until the left button is up: a screen runs this once after
 // its entry so that the click that opened it is not taken again.
 void waitleftup();
+
+}  // namespace controls

@@ -5,6 +5,8 @@
 
 #include "shell/controls/controls.h"
 
+namespace controls {
+
 inline constexpr point kNoMinus = {-1, 0};
 
 // The Mandelbrot screen.
@@ -21,3 +23,5 @@ inline constexpr field juliatop{{108, 418, 153, 434}, {109, 427}, {116, 427}, 3}
 inline constexpr field juliaside{{181, 418, 225, 434}, kNoMinus, {189, 427}, 3};   // x3
 inline constexpr field juliastep{{279, 418, 296, 433}, kNoMinus, {282, 427}, 2};   // rr
 inline constexpr field juliafile{{415, 419, 457, 433}, kNoMinus, {424, 427}, 3};   // x8
+
+}  // namespace controls

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace controls {
+
 // The Julia constant as the screen shows it (hundredths) and as the renderer uses it.
 struct juliaconstant {
   int16_t cr100, ci100;  // real and imaginary part, hundredths
@@ -19,3 +21,5 @@ struct shared {
   int graphdriver = 9, graphmode = 2;
   juliaconstant c{0, 0, 0.0f, 0.0f};  // the Julia constant
 };
+
+}  // namespace controls

@@ -15,6 +15,26 @@
 #include "platform/int33.h"
 #include "tests/devices/graphics_screen.h"
 
+using controls::conv;
+using controls::convv;
+using controls::drawfield;
+using controls::field;
+using controls::filedown;
+using controls::minusone;
+using controls::numberdown;
+using controls::plusone;
+using controls::point;
+using controls::pointinrect;
+using controls::rect;
+using controls::spandown;
+using controls::spanup;
+using controls::spin;
+using controls::stepdouble;
+using controls::stepfn;
+using controls::stephalve;
+
+namespace hot = controls::hot;
+
 namespace {
 
 TEST(PointInRect, BorderLinesAreOutside) {
@@ -24,10 +44,11 @@ TEST(PointInRect, BorderLinesAreOutside) {
     int16_t inside;
   };
   const hit cases[] = {
-      {{0, 5}, &quit, 0},     {{15, 5}, &quit, 0},    {{7, 0}, &quit, 0},     {{7, 11}, &quit, 0},
-      {{1, 1}, &quit, 1},     {{14, 10}, &quit, 1},   {{-1, 5}, &quit, 0},    {{16, 5}, &quit, 0},
-      {{120, 430}, &uup, 0},  {{120, 430}, &udw, 0},  {{120, 429}, &uup, 1},  {{120, 431}, &udw, 1},
-      {{124, 140}, &exp1, 0}, {{125, 140}, &exp1, 1}, {{259, 155}, &exp1, 1},
+      {{0, 5}, &hot::quit, 0},     {{15, 5}, &hot::quit, 0},    {{7, 0}, &hot::quit, 0},
+      {{7, 11}, &hot::quit, 0},    {{1, 1}, &hot::quit, 1},     {{14, 10}, &hot::quit, 1},
+      {{-1, 5}, &hot::quit, 0},    {{16, 5}, &hot::quit, 0},    {{120, 430}, &hot::uup, 0},
+      {{120, 430}, &hot::udw, 0},  {{120, 429}, &hot::uup, 1},  {{120, 431}, &hot::udw, 1},
+      {{124, 140}, &hot::exp1, 0}, {{125, 140}, &hot::exp1, 1}, {{259, 155}, &hot::exp1, 1},
   };
   for (const hit& c : cases) {
     EXPECT_EQ(pointinrect(&c.p, c.r), c.inside) << c.p.x << "," << c.p.y;

@@ -19,6 +19,10 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/program.h"
 
+using controls::rect;
+
+namespace hot = controls::hot;
+
 namespace {
 
 using testsupport::build_file;
@@ -124,17 +128,22 @@ struct mark {
 };
 
 const mark kMarks[] = {
-    {"menu.pcx", "quit", quit},   {"menu.pcx", "demo", demo},   {"mand.pcx", "quit", quit},
-    {"mand.pcx", "xup", xup},     {"mand.pcx", "xdn", xdn},     {"mand.pcx", "yup", yup},
-    {"mand.pcx", "ydn", ydn},     {"mand.pcx", "ddup", ddup},   {"mand.pcx", "ddn", ddn},
-    {"mand.pcx", "supp1", supp1}, {"mand.pcx", "sdwn1", sdwn1}, {"mand.pcx", "cup", cup},
-    {"mand.pcx", "cdn", cdn},     {"mand.pcx", "Zoom", Zoom},   {"julia.pcx", "quit", quit},
-    {"julia.pcx", "xup", xup},    {"julia.pcx", "xdn", xdn},    {"julia.pcx", "yup", yup},
-    {"julia.pcx", "ydn", ydn},    {"julia.pcx", "ddup", ddup},  {"julia.pcx", "ddn", ddn},
-    {"julia.pcx", "cupp", cupp},  {"julia.pcx", "cdnn", cdnn},  {"julia.pcx", "supp", supp},
-    {"julia.pcx", "sdwn", sdwn},  {"julia.pcx", "Zoom", Zoom},  {"verf.pcx", "quit", quit},
-    {"verf.pcx", "uup", uup},     {"verf.pcx", "udw", udw},     {"verf.pcx", "d2p", d2p},
-    {"verf.pcx", "ddw", ddw},
+    {"menu.pcx", "quit", hot::quit},   {"menu.pcx", "demo", hot::demo},
+    {"mand.pcx", "quit", hot::quit},   {"mand.pcx", "xup", hot::xup},
+    {"mand.pcx", "xdn", hot::xdn},     {"mand.pcx", "yup", hot::yup},
+    {"mand.pcx", "ydn", hot::ydn},     {"mand.pcx", "ddup", hot::ddup},
+    {"mand.pcx", "ddn", hot::ddn},     {"mand.pcx", "supp1", hot::supp1},
+    {"mand.pcx", "sdwn1", hot::sdwn1}, {"mand.pcx", "cup", hot::cup},
+    {"mand.pcx", "cdn", hot::cdn},     {"mand.pcx", "Zoom", hot::Zoom},
+    {"julia.pcx", "quit", hot::quit},  {"julia.pcx", "xup", hot::xup},
+    {"julia.pcx", "xdn", hot::xdn},    {"julia.pcx", "yup", hot::yup},
+    {"julia.pcx", "ydn", hot::ydn},    {"julia.pcx", "ddup", hot::ddup},
+    {"julia.pcx", "ddn", hot::ddn},    {"julia.pcx", "cupp", hot::cupp},
+    {"julia.pcx", "cdnn", hot::cdnn},  {"julia.pcx", "supp", hot::supp},
+    {"julia.pcx", "sdwn", hot::sdwn},  {"julia.pcx", "Zoom", hot::Zoom},
+    {"verf.pcx", "quit", hot::quit},   {"verf.pcx", "uup", hot::uup},
+    {"verf.pcx", "udw", hot::udw},     {"verf.pcx", "d2p", hot::d2p},
+    {"verf.pcx", "ddw", hot::ddw},
 };
 
 TEST(Pictures, EveryKeyShowsItsMarkInsideItsHotArea) {

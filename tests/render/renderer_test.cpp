@@ -11,6 +11,10 @@
 #include "tests/render/reference.h"
 #include "tests/render/rig.h"
 
+using controls::b;
+using controls::juliaconstant;
+using controls::mp;
+
 namespace {
 
 using testsupport::read_words;

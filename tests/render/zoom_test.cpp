@@ -6,6 +6,9 @@
 #include "shell/controls/controls.h"
 #include "tests/render/rig.h"
 
+using controls::mp;
+using controls::point;
+
 namespace {
 
 struct view {

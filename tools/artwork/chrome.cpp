@@ -5,6 +5,10 @@
 #include "render/bands.h"
 #include "tools/artwork/style.h"
 
+using controls::rect;
+
+namespace hot = controls::hot;
+
 namespace artwork {
 
 void explorerframe(std::string_view caption) {
@@ -25,7 +29,7 @@ void fieldlabel(int l, int r, std::string_view label) {
 }
 
 void zoombutton() {
-  button(Zoom, "Zoom");
+  button(hot::Zoom, "Zoom");
   paragraph(62, 388, 11, {"Zoom: um canto com o botão", "esquerdo, o outro com o direito."});
 }
 

@@ -15,7 +15,7 @@ void explorerframe(std::string_view caption);
 constexpr int kUpperTop = 16, kUpperBottom = 406, kLowerTop = 410, kLowerBottom = 458;
 
 // A spin field: its black well (the box the program clears) and its two arrow keys.
-void spinfield(const rect& box, const rect& up, const rect& down);
+void spinfield(const controls::rect& box, const controls::rect& up, const controls::rect& down);
 // A label centred under a field group spanning x l..r of the lower panel.
 void fieldlabel(int l, int r, std::string_view label);
 

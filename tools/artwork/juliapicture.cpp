@@ -6,6 +6,8 @@
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
+namespace hot = controls::hot;
+
 namespace artwork {
 
 void drawjuliascreen() {
@@ -24,12 +26,12 @@ void drawjuliascreen() {
   zoombutton();
 
   // The view window (a square: left edge, top edge, side), the step, the file number.
-  spinfield({35, 418, 79, 434}, xup, xdn);
-  spinfield({108, 418, 153, 434}, yup, ydn);
-  spinfield({181, 418, 225, 434}, ddup, ddn);
-  spinfield({279, 418, 296, 433}, cupp, cdnn);
+  spinfield({35, 418, 79, 434}, hot::xup, hot::xdn);
+  spinfield({108, 418, 153, 434}, hot::yup, hot::ydn);
+  spinfield({181, 418, 225, 434}, hot::ddup, hot::ddn);
+  spinfield({279, 418, 296, 433}, hot::cupp, hot::cdnn);
   text(366, 426, "julia.", black);
-  spinfield({415, 419, 457, 433}, supp, sdwn);
+  spinfield({415, 419, 457, 433}, hot::supp, hot::sdwn);
   fieldlabel(19, 79, "Esquerda");
   fieldlabel(92, 153, "Topo");
   fieldlabel(165, 225, "Lado");

@@ -5,6 +5,8 @@
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
+namespace hot = controls::hot;
+
 namespace artwork {
 
 void drawmandscreen() {
@@ -27,16 +29,16 @@ void drawmandscreen() {
              "ficheiro de dados", "abaixo, para o ver de", "novo mais tarde."});
   centred(540, 280, "Ficheiro de dados", blue);
   text(476, 302, "mand.", black);
-  spinfield({519, 294, 563, 310}, supp1, sdwn1);
+  spinfield({519, 294, 563, 310}, hot::supp1, hot::sdwn1);
 
   zoombutton();
 
   // The view window, in hundredths, and the step.
-  spinfield({35, 418, 79, 434}, xup, xdn);
-  spinfield({108, 418, 153, 434}, yup, ydn);
-  spinfield({181, 418, 225, 434}, ddup, ddn);
+  spinfield({35, 418, 79, 434}, hot::xup, hot::xdn);
+  spinfield({108, 418, 153, 434}, hot::yup, hot::ydn);
+  spinfield({181, 418, 225, 434}, hot::ddup, hot::ddn);
   well(253, 418, 297, 434);
-  spinfield({319, 418, 334, 433}, cup, cdn);
+  spinfield({319, 418, 334, 433}, hot::cup, hot::cdn);
   fieldlabel(19, 79, "Esquerda");
   fieldlabel(92, 153, "Topo");
   fieldlabel(165, 225, "Largura");

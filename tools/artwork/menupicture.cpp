@@ -6,6 +6,8 @@
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
+namespace hot = controls::hot;
+
 namespace artwork {
 
 void drawmenu() {
@@ -31,13 +33,13 @@ void drawmenu() {
   mandelbox(308, 114, 611, 319, {-2.2, -1.03, 3.2});
 
   // Credits on exp5.
-  raised(exp5.xl, exp5.yt, exp5.xr, exp5.yb);
+  raised(hot::exp5.xl, hot::exp5.yt, hot::exp5.xr, hot::exp5.yb);
   centred(555, 350, "Créditos", blue);
   centred(555, 368, "Projecto", black);
   centred(555, 380, "Fractais", black);
   centred(555, 398, "Lisboa 1994", black);
 
-  button(demo, "Demo");
+  button(hot::demo, "Demo");
   well(5, 455, 630, 477);  // the hover texts
 }
 

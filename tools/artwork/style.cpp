@@ -6,6 +6,10 @@
 #include "devices/cp860.h"
 #include "devices/graphics.h"
 
+using controls::rect;
+
+namespace hot = controls::hot;
+
 namespace artwork {
 
 void fill(int l, int t, int r, int b, int c) {
@@ -89,7 +93,7 @@ void captionbar(std::string_view title) {
   fill(0, 0, 639, 12, blue);
   hline(0, 639, 13, shadow);
   // The quit corner: a small raised key whose inside, (1, 1)-(14, 10), takes the click.
-  key(quit);
+  key(hot::quit);
   for (int k = 0; k < 6; ++k) {
     putpixel(5 + k, 3 + k, black);
     putpixel(6 + k, 3 + k, black);

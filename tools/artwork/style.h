@@ -54,10 +54,10 @@ void window(int l, int t, int r, int b, int inside = black);
 
 // An arrow button drawn on a hot area: the rectangle's border lines form the bevel, the
 // triangle lies inside, where a click counts.
-void arrowup(const rect& hot);
-void arrowdown(const rect& hot);
+void arrowup(const controls::rect& hot);
+void arrowdown(const controls::rect& hot);
 // A push button drawn on a hot area, with its label centred inside.
-void button(const rect& hot, std::string_view label);
+void button(const controls::rect& hot, std::string_view label);
 // The caption bar across the top with the quit corner at its left end.
 void captionbar(std::string_view title);
 

@@ -6,6 +6,8 @@
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
 
+namespace hot = controls::hot;
+
 namespace artwork {
 
 void drawviewer() {
@@ -22,9 +24,9 @@ void drawviewer() {
   well(335, 370, 612, 390);  // the Julia file's view window
 
   text(22, 429, "mand.", black);
-  spinfield({65, 421, 110, 437}, uup, udw);
+  spinfield({65, 421, 110, 437}, hot::uup, hot::udw);
   text(142, 430, "julia.", black);
-  spinfield({194, 422, 238, 438}, d2p, ddw);
+  spinfield({194, 422, 238, 438}, hot::d2p, hot::ddw);
   text(276, 424, "Escolha os números e clique numa", black);
   text(276, 436, "janela para ver o ficheiro.", black);
 }
