@@ -12,9 +12,11 @@
 #include "render/bands.h"
 #include "render/exact.h"
 #include "render/render.h"
+#include "shell/controls/controls.h"
 #include "tests/support/fake_host.h"
 
 using controls::juliaconstant;
+using controls::kMandCorner;
 
 namespace {
 
@@ -88,7 +90,8 @@ void BM_PerPointExtras(benchmark::State& state) {
     FILE* f = openforwrite("extras.2");
     scan(1, [&](int16_t i, int16_t j) {
       bool last = testrightpressed() != 0;
-      putpixel(101 + i, 61 + j, bandcolour(writecount(f, static_cast<int16_t>(i & 63))));
+      putpixel(kMandCorner.x + i, kMandCorner.y + j,
+               bandcolour(writecount(f, static_cast<int16_t>(i & 63))));
       setcolor(13);
       return !last;
     });
@@ -132,7 +135,8 @@ void BM_PerPointPixel(benchmark::State& state) {
   machine();
   for (auto _ : state) {
     scan(1, [&](int16_t i, int16_t j) {
-      putpixel(101 + i, 61 + j, bandcolour(static_cast<int16_t>((i + j) & 63)));
+      putpixel(kMandCorner.x + i, kMandCorner.y + j,
+               bandcolour(static_cast<int16_t>((i + j) & 63)));
       return true;
     });
   }

@@ -46,7 +46,7 @@ void BM_ShowStepOneFile(benchmark::State& state) {
     const viewheader h = readviewheader(f);
     hidecursor();
     drawviewrow(viewerleftrow, h);
-    drawcounts(f, h.rr, 10, 63);
+    drawcounts(f, h.rr, controls::kJuliaCorner.x, controls::kJuliaCorner.y);
     showcursor();
     std::fclose(f);
   }

@@ -1,5 +1,5 @@
-// The PC speaker's one sound: a 1000 Hz beep. A saved rendering is announced with a long
-// one (100 ms Mandelbrot, 50 ms Julia), a file the viewer cannot show with a short one.
+// The PC speaker's one sound: a 1000 Hz beep. The renderers announce a saved picture with
+// it (render/render.h has their lengths), the viewer a file it cannot show.
 #pragma once
 
 #include "platform/dos.h"

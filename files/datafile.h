@@ -17,8 +17,13 @@
 // The side of every picture window, in pixels.
 constexpr int16_t kWindowSide = 300;
 
-// "mand" or "julia", a dot, and at most the first three characters of the itoa text of
-// `number`: 2 -> "mand.2", 1234 -> "mand.123". `xoito` holds at least ten characters.
+// The two kinds of data file, as their names begin.
+inline constexpr const char* kMandKind = "mand";
+inline constexpr const char* kJuliaKind = "julia";
+
+// A kind ("mand" or "julia"), a dot, and at most the first three characters of the itoa
+// text of `number`: 2 -> "mand.2", 1234 -> "mand.123". `xoito` holds at least ten
+// characters.
 void datafilename(char* xoito, const char* kind, int16_t number);
 
 // Points on each axis at step `rr` (>= 1): floor(299 / rr) + 1.

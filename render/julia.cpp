@@ -16,7 +16,7 @@ int16_t juliacount(float r, float k, float cv2, float cv1) { return exact::escap
 void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const juliaconstant& c) {
   if (rr < 1) rr = 1;
   char name[10];
-  datafilename(name, "julia", x8);
+  datafilename(name, kJuliaKind, x8);
   FILE* ficheiro = openforwrite(name);
   float xx1 = exact::hundredths(x1), xx2 = exact::hundredths(x2);
   float xx3 = exact::hundredths(x3);
@@ -31,12 +31,12 @@ void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const jul
 
   exact::ext q = exact::pixelstep(xx3);
   float qk = static_cast<float>(q);
-  renderpass::run(ficheiro, rr, {10, 63}, [&](int16_t i, int16_t j) {
+  renderpass::run(ficheiro, rr, controls::kJuliaCorner, [&](int16_t i, int16_t j) {
     float r = exact::coordinate(i, q, xx1), k = exact::coordinate(j, qk, xx2);
     return exact::escape(r, k, c.cv2, c.cv1);
   });
 
   bool saved = closedatafile(ficheiro);
-  if (saved) beep(50);
+  if (saved) beep(kJuliaSavedBeepMs);
   showcursor();
 }

@@ -11,19 +11,19 @@ void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int1
   if (rr < 1) rr = 1;
   hidecursor();
   char name[10];
-  datafilename(name, "mand", x8);
+  datafilename(name, kMandKind, x8);
   FILE* ficheiro = openforwrite(name);
   float xx1 = exact::hundredths(x1), xx2 = exact::hundredths(x2);
   float xx3 = exact::hundredths(x3), xx4 = exact::hundredths(x4);
   writeviewheader(ficheiro, {rr, x1, x2, x3, x4});
 
   exact::ext qx = exact::pixelstep(xx3), qy = exact::pixelstep(xx4);
-  renderpass::run(ficheiro, rr, {101, 61}, [&](int16_t i, int16_t j) {
+  renderpass::run(ficheiro, rr, controls::kMandCorner, [&](int16_t i, int16_t j) {
     float r = exact::coordinate(i, qx, xx1), k = exact::coordinate(j, qy, xx2);
     return exact::escape(0, 0, r, k);
   });
 
   bool saved = closedatafile(ficheiro);
   showcursor();
-  if (saved) beep(100);
+  if (saved) beep(kMandSavedBeepMs);
 }

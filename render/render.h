@@ -7,12 +7,16 @@
 
 #include "shell/controls/state.h"
 
+// The beep after a successful close of the data file.
+inline constexpr unsigned kMandSavedBeepMs = 100, kJuliaSavedBeepMs = 50;
+
 // The Mandelbrot picture of the view window x1, x2, x3, x4 (hundredths) at step rr into
-// the window at (101, 61); file mand.x8; 100 ms beep after a successful close.
+// the window at controls::kMandCorner; file mand.x8; then kMandSavedBeepMs.
 void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int16_t x8);
 
 // The filled Julia set of z -> z^2 + c over the square window x1, x2, side x3 at step
-// rr into the window at (10, 63); file julia.x8 with the nine-word header; 50 ms beep.
+// rr into the window at controls::kJuliaCorner; file julia.x8 with the nine-word header;
+// then kJuliaSavedBeepMs.
 void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8,
            const controls::juliaconstant& c);
 

@@ -28,23 +28,33 @@ namespace hot = controls::hot;
 // The Mandelbrot screen's zoom draws the left edge's minus sign two pixels left of where
 // the screen itself puts it, and clears the step's box from x 319.
 const zoomscreen mandzoom = {
-    hot::janela2,
-    {101, 61},
-    {150, 45, 430, 55},
-    {150, 50},
-    false,
-    {mandleft.box, {34, 427}, mandleft.digits, 3},
-    mandtop,
-    mandhspan,
-    mandvspan,
-    true,
-    {{319, 418, 334, 433}, kNoMinus, mandstep.digits, 2},
-    true,
+    .window = hot::janela2,
+    .origin = controls::kMandCorner,
+    .messagebox = {150, 45, 430, 55},
+    .message = {150, 50},
+    .wait_first = false,
+    .left = {mandleft.box, {34, 427}, mandleft.digits, 3},
+    .top = mandtop,
+    .span = mandhspan,
+    .second = mandvspan,
+    .second_is_span = true,
+    .step = {{319, 418, 334, 433}, kNoMinus, mandstep.digits, 2},
+    .mult_from_x4 = true,
 };
 
 const zoomscreen juliazoom = {
-    hot::janela1, {10, 63},  {40, 45, 230, 55}, {40, 50}, true,      julialeft,
-    juliatop,     juliaside, juliafile,         false,    juliastep, false,
+    .window = hot::janela1,
+    .origin = controls::kJuliaCorner,
+    .messagebox = {40, 45, 230, 55},
+    .message = {40, 50},
+    .wait_first = true,
+    .left = julialeft,
+    .top = juliatop,
+    .span = juliaside,
+    .second = juliafile,
+    .second_is_span = false,
+    .step = juliastep,
+    .mult_from_x4 = false,
 };
 
 float zoommult(int16_t span) {

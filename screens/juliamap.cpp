@@ -24,8 +24,7 @@ using controls::shared;
 
 namespace {
 
-// The map's window: its top-left point and the pointer position that picks c = 0.
-constexpr int kMapLeft = 327, kMapTop = 63;
+// The pointer position that picks c = 0.
 constexpr int16_t kZeroX = 527, kZeroY = 213;
 
 // One part of the line for c: its box (painted black with the solid fill) and places.
@@ -58,7 +57,7 @@ void drawjuliamap() {
   const viewheader h = readviewheader(f);
   if (h.rr >= 1) {
     drawviewrow(maprow, h);
-    drawcounts(f, h.rr, kMapLeft, kMapTop);
+    drawcounts(f, h.rr, controls::kMapCorner.x, controls::kMapCorner.y);
   }
   std::fclose(f);
 }

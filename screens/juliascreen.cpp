@@ -1,6 +1,6 @@
-// The Julia screen: the Julia picture window on the left (rendered at (10, 63)), the map
-// for picking the constant c on the right, the view window, step and file number as spin
-// fields, and the zoom selection.
+// The Julia screen: the Julia picture window on the left, the map for picking the
+// constant c on the right, the view window, step and file number as spin fields, and the
+// zoom selection.
 #include "screens/juliascreen.h"
 
 #include "devices/graphics.h"

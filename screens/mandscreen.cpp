@@ -1,5 +1,5 @@
 // The Mandelbrot screen: view window, step and file number as spin fields, the zoom
-// selection and renderings into the picture window at (101, 61).
+// selection and renderings into the picture window.
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "files/pcx.h"

@@ -31,8 +31,9 @@ namespace {
 const field mandnumber{{65, 421, 110, 437}, {-1, 430}, {72, 430}, 3};
 const field julianumber{{194, 422, 238, 438}, {-1, 430}, {201, 430}, 3};
 
-// Top-left pixels of the two picture windows.
-constexpr int kLeftWindowX = 10, kRightWindowX = 327, kWindowY = 63;
+// The two picture windows lie where the Julia screen has its picture and its map.
+constexpr controls::point kLeftWindow = controls::kJuliaCorner;
+constexpr controls::point kRightWindow = controls::kMapCorner;
 
 // A file that cannot be shown: the short beep.
 constexpr unsigned kCannotShowBeepMs = 25;
@@ -69,14 +70,14 @@ void finishshowing(FILE* f) {
 }
 
 void showmandelbrot(shared& s) {
-  FILE* ficheiro1 = openshown("mand", s.x9);
+  FILE* ficheiro1 = openshown(kMandKind, s.x9);
   if (ficheiro1 == nullptr) return;
   const viewheader h = readviewheader(ficheiro1);
   if (!showable(ficheiro1, h)) return;
   hidecursor();
   keepview(s, h);
   drawviewrow(viewerleftrow, h);
-  drawcounts(ficheiro1, h.rr, kLeftWindowX, kWindowY);
+  drawcounts(ficheiro1, h.rr, kLeftWindow.x, kLeftWindow.y);
   finishshowing(ficheiro1);
 }
 
@@ -95,7 +96,7 @@ void drawcline(const juliaheader& h) {
 }
 
 void showjulia(shared& s) {
-  FILE* ficheiro1 = openshown("julia", s.x10);
+  FILE* ficheiro1 = openshown(kJuliaKind, s.x10);
   if (ficheiro1 == nullptr) return;
   const juliaheader h = readjuliaheader(ficheiro1);
   if (!showable(ficheiro1, h.view)) return;
@@ -103,7 +104,7 @@ void showjulia(shared& s) {
   drawcline(h);
   keepview(s, h.view);
   drawviewrow(viewerrightrow, h.view);
-  drawcounts(ficheiro1, h.view.rr, kRightWindowX, kWindowY);
+  drawcounts(ficheiro1, h.view.rr, kRightWindow.x, kRightWindow.y);
   finishshowing(ficheiro1);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "shell/credits.h"
 #include "shell/menu.h"
-#include "shell/palette.h"
+#include "shell/startup.h"
 #include "shell/controls/state.h"
 
 using controls::shared;
@@ -15,14 +15,7 @@ using controls::shared;
 void fractais() {
   shared s;  // every value the screens share, at its start value
 
-  registerfarbgidriver(EGAVGA_driver);
-  initgraph(&s.graphdriver, &s.graphmode, "");
-  for (int i = 0; i < 16; ++i) setpalette(i, i);
-  for (int i = 0; i < 16; ++i)
-    setrgbpalette(i, startpalette[i][0], startpalette[i][1], startpalette[i][2]);
-  cleardevice();
-  InitPCX();
-  initmouse();  // ends the program with code 2 when no driver is installed
+  startdisplay();  // ends the program with code 2 when no mouse driver is installed
   setmousex(500);
   setmousey(400);
   LoadPCX("intro.pcx");

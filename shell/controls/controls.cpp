@@ -48,45 +48,6 @@ void convv(int16_t xx, char* sst) {
   }
 }
 
-// Hot areas: left, top, right, bottom.
-namespace hot {
-// Menu.
-const rect quit{0, 0, 15, 11};
-const rect exp1{124, 132, 260, 156};
-const rect exp2{124, 177, 260, 202};
-const rect exp3{123, 223, 259, 247};
-const rect exp5{490, 337, 632, 412};
-const rect demo{5, 411, 58, 432};
-// View-window arrows of the Mandelbrot and Julia screens.
-const rect xup{19, 419, 28, 426};
-const rect xdn{19, 428, 28, 434};
-const rect yup{92, 419, 102, 426};
-const rect ydn{92, 428, 102, 434};
-const rect ddup{165, 419, 176, 426};
-const rect ddn{165, 428, 176, 434};
-// Mandelbrot screen.
-const rect supp1{569, 293, 582, 301};
-const rect sdwn1{569, 302, 582, 310};
-const rect cup{306, 418, 315, 425};
-const rect cdn{306, 427, 315, 434};
-const rect Zoom{11, 383, 52, 402};
-const rect janela2{101, 61, 401, 361};
-// Julia screen.
-const rect cupp{262, 418, 274, 426};
-const rect cdnn{263, 427, 273, 434};
-const rect supp{466, 417, 476, 425};
-const rect sdwn{466, 426, 477, 435};
-const rect janela{327, 63, 627, 363};
-const rect janela1{10, 63, 310, 363};
-// Viewer.
-const rect go1{9, 62, 310, 363};
-const rect uup{115, 421, 125, 430};
-const rect udw{115, 430, 129, 438};
-const rect go2{326, 62, 627, 363};
-const rect d2p{242, 423, 255, 431};
-const rect ddw{242, 432, 255, 440};
-}  // namespace hot
-
 void drawfield(const field& f, int16_t value, char* buf) {
   const bool signed_field = f.minus.x >= 0;
   if (value < 0 && !signed_field) {

@@ -25,15 +25,53 @@ int16_t pointinrect(const point* p, const rect* r);
 void conv(int16_t xx, char* sst);
 void convv(int16_t xx, char* sst);
 
-// Hot areas, in a namespace of their own: their short names (quit, cup, exp2, ...) are
-// written hot::quit. A file takes them with `namespace hot = controls::hot;`.
+// Hot areas (left, top, right, bottom), in a namespace of their own: their short names
+// (quit, cup, exp2, ...) are written hot::quit. A file takes them with
+// `namespace hot = controls::hot;`.
 namespace hot {
-extern const rect quit, exp1, exp2, exp3, exp5, demo;
-extern const rect xup, xdn, yup, ydn, ddup, ddn;
-extern const rect supp1, sdwn1, cup, cdn, Zoom, janela2;
-extern const rect cupp, cdnn, supp, sdwn, janela, janela1;
-extern const rect go1, uup, udw, go2, d2p, ddw;
+// Menu.
+inline constexpr rect quit{0, 0, 15, 11};
+inline constexpr rect exp1{124, 132, 260, 156};
+inline constexpr rect exp2{124, 177, 260, 202};
+inline constexpr rect exp3{123, 223, 259, 247};
+inline constexpr rect exp5{490, 337, 632, 412};
+inline constexpr rect demo{5, 411, 58, 432};
+// View-window arrows of the Mandelbrot and Julia screens.
+inline constexpr rect xup{19, 419, 28, 426};
+inline constexpr rect xdn{19, 428, 28, 434};
+inline constexpr rect yup{92, 419, 102, 426};
+inline constexpr rect ydn{92, 428, 102, 434};
+inline constexpr rect ddup{165, 419, 176, 426};
+inline constexpr rect ddn{165, 428, 176, 434};
+// Mandelbrot screen.
+inline constexpr rect supp1{569, 293, 582, 301};
+inline constexpr rect sdwn1{569, 302, 582, 310};
+inline constexpr rect cup{306, 418, 315, 425};
+inline constexpr rect cdn{306, 427, 315, 434};
+inline constexpr rect Zoom{11, 383, 52, 402};
+inline constexpr rect janela2{101, 61, 401, 361};
+// Julia screen.
+inline constexpr rect cupp{262, 418, 274, 426};
+inline constexpr rect cdnn{263, 427, 273, 434};
+inline constexpr rect supp{466, 417, 476, 425};
+inline constexpr rect sdwn{466, 426, 477, 435};
+inline constexpr rect janela{327, 63, 627, 363};
+inline constexpr rect janela1{10, 63, 310, 363};
+// Viewer.
+inline constexpr rect go1{9, 62, 310, 363};
+inline constexpr rect uup{115, 421, 125, 430};
+inline constexpr rect udw{115, 430, 129, 438};
+inline constexpr rect go2{326, 62, 627, 363};
+inline constexpr rect d2p{242, 423, 255, 431};
+inline constexpr rect ddw{242, 432, 255, 440};
 }  // namespace hot
+
+// The top-left pixels of the 300 x 300 picture windows, at their hot areas' top-left
+// corners: the Mandelbrot picture, the Julia picture (also the viewer's left window) and
+// the Julia screen's map (also the viewer's right window).
+inline constexpr point kMandCorner{hot::janela2.xl, hot::janela2.yt};
+inline constexpr point kJuliaCorner{hot::janela1.xl, hot::janela1.yt};
+inline constexpr point kMapCorner{hot::janela.xl, hot::janela.yt};
 
 // A numeric field of a screen: its box, where its minus sign goes (x < 0: an unsigned
 // field) and where its digits go, with three (conv) or two (convv) digits at least.

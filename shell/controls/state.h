@@ -15,11 +15,9 @@ struct shared {
   int16_t x1 = 170, x2 = 150, x3 = 300, x4 = 300;  // view window, hundredths
   int16_t x8 = 2;                                  // file the renderers write
   int16_t x9 = 0, x10 = 0;                         // files the viewer reads
-  int16_t cc = 10;                                 // scratch of zoom and Julia screen
   int16_t rr = 2;                                  // step, pixels
   uint8_t menu = 0;                                // 0: make the menu on the next pass
-  int graphdriver = 9, graphmode = 2;
-  juliaconstant c{0, 0, 0.0f, 0.0f};  // the Julia constant
+  juliaconstant c{0, 0, 0.0f, 0.0f};               // the Julia constant
 };
 
 }  // namespace controls

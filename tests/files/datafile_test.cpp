@@ -23,9 +23,9 @@ TEST(DataFile, Names) {
   };
   for (const auto& c : cases) {
     char name[10];
-    datafilename(name, "mand", c.number);
+    datafilename(name, kMandKind, c.number);
     EXPECT_STREQ(name, c.mand);
-    datafilename(name, "julia", c.number);
+    datafilename(name, kJuliaKind, c.number);
     EXPECT_STREQ(name, c.julia);
   }
 }

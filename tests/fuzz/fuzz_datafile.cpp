@@ -54,20 +54,20 @@ void require_only_inside(std::initializer_list<area> areas, const char* what) {
   }
 }
 
-area window_at(int left, int top) {
-  return {left, top, left + kWindowSide - 1, top + kWindowSide - 1};
+area window_at(controls::point corner) {
+  return {corner.x, corner.y, corner.x + kWindowSide - 1, corner.y + kWindowSide - 1};
 }
 
 void snapshot() { vga::compose(before.data()); }
 
-void show_counts(FILE* f, const viewheader& h, const viewrow& row, int left, int top) {
+void show_counts(FILE* f, const viewheader& h, const viewrow& row, controls::point corner) {
   if (h.rr < 1) return;
   snapshot();
   drawviewrow(row, h);
   require_only_inside({{0, row.box.yt, kLastX, row.box.yb}}, "window values outside their row");
   snapshot();
-  drawcounts(f, h.rr, left, top);
-  require_only_inside({window_at(left, top)}, "counts outside their window");
+  drawcounts(f, h.rr, corner.x, corner.y);
+  require_only_inside({window_at(corner)}, "counts outside their window");
 }
 
 }  // namespace
@@ -85,20 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FILE* f = openforread("julia.dem");
   fuzzsupport::require(f != nullptr, "input not readable");
-  show_counts(f, readviewheader(f), viewerleftrow, 10, 63);
+  show_counts(f, readviewheader(f), viewerleftrow, controls::kJuliaCorner);
 
   std::rewind(f);
   const juliaheader jh = readjuliaheader(f);
   if (jh.view.rr >= 1) {
     // The line for c: its magnitudes in places without a sign.
     char text[10];
-    const field digits{{0, 0, 0, 0}, {-1, 40}, {399, 40}, 3};
+    const controls::field digits{{0, 0, 0, 0}, {-1, 40}, {399, 40}, 3};
     snapshot();
-    drawfield(digits, jh.cr, text);
-    drawfield(digits, jh.ci, text);
+    controls::drawfield(digits, jh.cr, text);
+    controls::drawfield(digits, jh.ci, text);
     require_only_inside({{0, 30, kLastX, 50}}, "line for c outside its lines");
   }
-  show_counts(f, jh.view, viewerrightrow, 327, 63);
+  show_counts(f, jh.view, viewerrightrow, controls::kMapCorner);
   std::fclose(f);
 
   snapshot();
@@ -112,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mh.rr < 1) {
     require_only_inside({}, "a map that cannot be shown drew something");
   } else {
-    require_only_inside({window_at(327, 63), {0, maprow.box.yt, kLastX, maprow.box.yb}},
-                        "map drawn outside its window and strip");
+    require_only_inside(
+        {window_at(controls::kMapCorner), {0, maprow.box.yt, kLastX, maprow.box.yb}},
+        "map drawn outside its window and strip");
   }
   return 0;
 }

@@ -13,7 +13,10 @@
 
 using controls::b;
 using controls::juliaconstant;
+using controls::kJuliaCorner;
+using controls::kMandCorner;
 using controls::mp;
+using controls::point;
 
 namespace {
 
@@ -24,12 +27,12 @@ juliaconstant constant(int16_t cr100, int16_t ci100) {
 }
 
 // Every computed point of the file drawn at corner + (i, j) in its band.
-void expect_drawn(const std::vector<int16_t>& counts, int rr, int cx, int cy) {
+void expect_drawn(const std::vector<int16_t>& counts, int rr, point corner) {
   size_t p = 0;
   int wrong = 0;
   for (int i = 0; i < 300; i += rr)
     for (int j = 0; j < 300; j += rr, ++p)
-      wrong += static_cast<int>(getpixel(cx + i, cy + j)) != bandcolour(counts[p]);
+      wrong += static_cast<int>(getpixel(corner.x + i, corner.y + j)) != bandcolour(counts[p]);
   EXPECT_EQ(wrong, 0);
 }
 
@@ -42,13 +45,14 @@ TEST(Mandelbrot, StartWindowAtStep2MatchesTheReferenceWordForWord) {
   auto& h = rig::machine();
   rig::in_scratch dir("render-mandel-step2");
   setcolor(4);
-  putpixel(102, 61, 7);  // between computed points: must keep its colour
+  const int between_x = kMandCorner.x + 1, between_y = kMandCorner.y;
+  putpixel(between_x, between_y, 7);  // between computed points: must keep its colour
   mandelbrot(-200, -150, 300, 300, 2, 2);
 
   auto expected = reference::mandel(-200, -150, 300, 300, 2);
   EXPECT_EQ(read_words("mand.2"), concat({2, -200, -150, 300, 300}, expected));
-  expect_drawn(expected, 2, 101, 61);
-  EXPECT_EQ(getpixel(102, 61), 7u);
+  expect_drawn(expected, 2, kMandCorner);
+  EXPECT_EQ(getpixel(between_x, between_y), 7u);
   EXPECT_EQ(getcolor(), 13);
   // Closed, then the cursor shown, then 100 ms of 1000 Hz.
   EXPECT_EQ(h.tones, (std::vector<std::string>{"sound 1000", "nosound"}));
@@ -74,7 +78,7 @@ TEST(Julia, WholeFilesMatchTheReference) {
     auto expected = reference::julia(-200, -200, 400, 2, c.cr100, c.ci100);
     auto header = concat(c.header, {2, -200, -200, 400, 400});
     EXPECT_EQ(read_words("julia.2"), concat(header, expected)) << c.cr100 << " " << c.ci100;
-    expect_drawn(expected, 2, 10, 63);
+    expect_drawn(expected, 2, kJuliaCorner);
     // 50 ms of 1000 Hz, while the cursor is still hidden.
     EXPECT_EQ(h.cursor_shown_at_tone, std::vector<bool>{false});
     EXPECT_EQ(h.tone_length_ms, 50u);
@@ -109,12 +113,13 @@ TEST(Renderers, RightButtonHeldAtTheStartStopsAfterTheFirstPoint) {
   h.move(200, 100);
   h.press(1);
   setcolor(4);
-  for (int y : {61, 62, 63, 65}) putpixel(10, y, 7);
+  const int x = kJuliaCorner.x, y = kJuliaCorner.y;
+  for (int dy : {-2, -1, 0, 2}) putpixel(x, y + dy, 7);
   julia(-200, -200, 400, 2, 2, constant(0, 0));
   // Header and one count, drawn at the first point only; the status was read.
   EXPECT_EQ(read_words("julia.2"), (std::vector<int16_t>{1, 0, 1, 0, 2, -200, -200, 400, 400, 1}));
-  EXPECT_EQ(getpixel(10, 63), 2u);
-  EXPECT_EQ(getpixel(10, 65), 7u);
+  EXPECT_EQ(getpixel(x, y), 2u);
+  EXPECT_EQ(getpixel(x, y + 2), 7u);
   EXPECT_EQ(mp.x, 200);
   EXPECT_EQ(mp.y, 100);
   EXPECT_EQ(b, 2);
@@ -131,9 +136,9 @@ TEST(Renderers, AFileThatCannotBeCreatedStillDrawsButWritesAndBeepsNothing) {
   std::filesystem::create_directory("mand.2");
   std::filesystem::create_directory("julia.2");
   mandelbrot(-200, -150, 300, 300, 4, 2);
-  expect_drawn(reference::mandel(-200, -150, 300, 300, 4), 4, 101, 61);
+  expect_drawn(reference::mandel(-200, -150, 300, 300, 4), 4, kMandCorner);
   julia(-200, -200, 400, 4, 2, constant(-75, 10));
-  expect_drawn(reference::julia(-200, -200, 400, 4, -75, 10), 4, 10, 63);
+  expect_drawn(reference::julia(-200, -200, 400, 4, -75, 10), 4, kJuliaCorner);
   EXPECT_TRUE(std::filesystem::is_directory("mand.2"));
   EXPECT_TRUE(h.tones.empty());
   EXPECT_EQ(int33::state().show_counter, 0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/datafile.h"
 #include "render/bands.h"
 #include "tools/artwork/style.h"
 
@@ -33,7 +34,9 @@ void zoombutton() {
   paragraph(62, 388, 11, {"Zoom: um canto com o botão", "esquerdo, o outro com o direito."});
 }
 
-void picturewindow(int l, int t) { window(l, t, l + 299, t + 299); }
+void picturewindow(controls::point corner) {
+  window(corner.x, corner.y, corner.x + kWindowSide - 1, corner.y + kWindowSide - 1);
+}
 
 void bandlegend(int x, int y, int pitch) {
   // The bands read off the shared table, from the highest count down: one swatch for

@@ -22,8 +22,8 @@ void fieldlabel(int l, int r, std::string_view label);
 // The Zoom button with a line on how to use it.
 void zoombutton();
 
-// The picture window whose rendered square has its top-left pixel at (l, t).
-void picturewindow(int l, int t);
+// The picture window whose rendered square has its top-left pixel at `corner`.
+void picturewindow(controls::point corner);
 
 // The colour bands as a column of swatches with their count ranges, from (x, y) down,
 // `pitch` pixels a band.

@@ -1,7 +1,7 @@
-// "julia.pcx": the Julia screen. The Julia picture window (10, 63)-(309, 362) on the
-// left with the zoom message above it; the map window (327, 63)-(626, 362) on the right
-// with the line for c above it and the map's own window values below it; the view
-// window, step and file number in the lower panel.
+// "julia.pcx": the Julia screen. The Julia picture window on the left with the zoom
+// message above it; the map window on the right with the line for c above it and the
+// map's own window values below it; the view window, step and file number in the lower
+// panel.
 #include "tools/artwork/chrome.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
@@ -14,14 +14,14 @@ void drawjuliascreen() {
   explorerframe("Explorador de Fractais");
   embossed(160, 29, "Conjunto de Julia", blue, white, 2);
   well(40, 45, 230, 55);  // the zoom selection's messages
-  picturewindow(10, 63);
+  picturewindow(controls::kJuliaCorner);
 
   // The constant c: "C * 100 =" from x 320, the real part's box (400, 45)-(450, 55)
   // and the imaginary part's box (480, 45)-(630, 55), in one well.
   centred(476, 31, "Constante c: clique no mapa", blue);
   well(318, 44, 630, 56);
-  picturewindow(327, 63);    // the map, drawn from julia.dem on entry
-  well(335, 370, 604, 390);  // the map's window values
+  picturewindow(controls::kMapCorner);  // the map, drawn from julia.dem on entry
+  well(335, 370, 604, 390);             // the map's window values
 
   zoombutton();
 

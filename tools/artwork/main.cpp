@@ -1,8 +1,8 @@
 // fractais-artwork OUTPUT_DIR [--png]
 //
-// Boots the emulated PC on a host of its own, sets the start-up palette, draws the six
-// screen pictures with the program's graphics operations and stores each with SavePCX
-// into OUTPUT_DIR. Then it renders the map julia.dem there with the Mandelbrot renderer
+// Boots the emulated PC on a host of its own, starts the display as the program does,
+// draws the six screen pictures with the program's graphics operations and stores each
+// with SavePCX into OUTPUT_DIR. Then it renders the map julia.dem there with the Mandelbrot renderer
 // over the Mandelbrot screen's start window at step 1. With --png every picture is also
 // saved as NAME.png, as the user sees it.
 //
@@ -22,7 +22,7 @@
 #include "host/screen_files.h"
 #include "platform/dos.h"
 #include "render/render.h"
-#include "shell/palette.h"
+#include "shell/startup.h"
 #include "tools/artwork/pictures.h"
 
 namespace {
@@ -40,18 +40,6 @@ constexpr picture kPictures[] = {
     {"vorndemo.pcx", artwork::drawdemo},     {"mand.pcx", artwork::drawmandscreen},
     {"julia.pcx", artwork::drawjuliascreen}, {"verf.pcx", artwork::drawviewer},
 };
-
-void startdisplay() {
-  int graphdriver = VGA, graphmode = VGAHI;
-  registerfarbgidriver(EGAVGA_driver);
-  initgraph(&graphdriver, &graphmode, "");
-  for (int i = 0; i < 16; ++i) setpalette(i, i);
-  for (int i = 0; i < 16; ++i)
-    setrgbpalette(i, startpalette[i][0], startpalette[i][1], startpalette[i][2]);
-  cleardevice();
-  InitPCX();
-  initmouse();
-}
 
 bool written(const std::string& path) {
   std::error_code ec;
@@ -98,7 +86,7 @@ int main(int argc, char** argv) {
   // rendered into mand.N by the renderer itself and kept under the map's name.
   constexpr int16_t kScratch = 999;
   char scratch[10];
-  datafilename(scratch, "mand", kScratch);
+  datafilename(scratch, kMandKind, kScratch);
   cleardevice();
   mandelbrot(-200, -150, 300, 300, 1, kScratch);
   if (std::rename(scratch, "julia.dem") != 0 || !written("julia.dem"))

@@ -1,6 +1,6 @@
-// "mand.pcx": the Mandelbrot screen. The picture window (101, 61)-(400, 360) with the
-// zoom message above it and the band legend beside it; the file number on the right;
-// the view window's fields in the lower panel.
+// "mand.pcx": the Mandelbrot screen. The picture window with the zoom message above it
+// and the band legend beside it; the file number on the right; the view window's fields
+// in the lower panel.
 #include "tools/artwork/chrome.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
@@ -13,7 +13,7 @@ void drawmandscreen() {
   explorerframe("Explorador de Fractais");
   embossed(251, 30, "Conjunto de Mandelbrot", blue, white, 2);
   well(150, 45, 430, 55);  // the zoom selection's messages
-  picturewindow(101, 61);
+  picturewindow(controls::kMandCorner);
 
   centred(51, 64, "Iterações", blue);
   bandlegend(14, 78, 24);

@@ -1,5 +1,5 @@
 // "verf.pcx": the saved-picture viewer. Two picture windows side by side, the
-// Mandelbrot file's at (10, 63) and the Julia file's at (327, 63), each with the row of
+// Mandelbrot file's on the left and the Julia file's on the right, each with the row of
 // its view window below it, the Julia file's constant above the right one, and the two
 // file numbers in the lower panel.
 #include "tools/artwork/chrome.h"
@@ -14,13 +14,13 @@ void drawviewer() {
   explorerframe("Explorador de Fractais");
   embossed(160, 30, "Fractais guardados", blue, white, 2);
   centred(160, 51, "Mandelbrot: ficheiros mand.", black);
-  picturewindow(10, 63);
+  picturewindow(controls::kJuliaCorner);
   well(18, 370, 310, 390);  // the Mandelbrot file's view window
 
   // The Julia file's constant: "c*100 = " from x 327 and the box (335, 30)-(600, 50).
   centred(470, 22, "Julia: ficheiros julia.", black);
   well(325, 30, 612, 50);
-  picturewindow(327, 63);
+  picturewindow(controls::kMapCorner);
   well(335, 370, 612, 390);  // the Julia file's view window
 
   text(22, 429, "mand.", black);
