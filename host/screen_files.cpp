@@ -1,6 +1,8 @@
 #include "host/screen_files.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -52,11 +54,9 @@ bool encode_png(FILE* f, const std::vector<uint8_t>& rgb) {
   return true;
 }
 
-}  // namespace
-
-bool save_shot(FrameSource& source, const std::string& path, std::string* error) {
+std::vector<uint8_t> screen_rgb(FrameSource& source, bool with_cursor) {
   std::vector<uint8_t> indices(kScreenPixels);
-  source.compose(indices.data(), true);
+  source.compose(indices.data(), with_cursor);
   Rgb pal[16];
   source.palette(pal);
   std::vector<uint8_t> rgb(size_t(kScreenPixels) * 3);
@@ -66,13 +66,54 @@ bool save_shot(FrameSource& source, const std::string& path, std::string* error)
     rgb[3 * i + 1] = c.g;
     rgb[3 * i + 2] = c.b;
   }
-  File file;
-  if (!open_for_writing(file, path, error)) return false;
+  return rgb;
+}
+
+bool write_png(File& file, const std::vector<uint8_t>& rgb, const std::string& path,
+               std::string* error) {
+  errno = 0;
   if (!encode_png(file.f, rgb)) {
-    *error = "cannot encode PNG " + path;
+    *error = "cannot write " + path + ": " + (errno ? std::strerror(errno) : "PNG encoder failed");
     return false;
   }
   return close_file(file, path, error);
+}
+
+// The highest number tried: far more screenshots than anyone keeps in one folder.
+constexpr int kMaxScreenshotNumber = 99999;
+
+}  // namespace
+
+bool save_shot(FrameSource& source, const std::string& path, std::string* error) {
+  std::vector<uint8_t> rgb = screen_rgb(source, true);
+  File file;
+  if (!open_for_writing(file, path, error)) return false;
+  return write_png(file, rgb, path, error);
+}
+
+bool save_new_screenshot(FrameSource& source, std::string* name, std::string* error) {
+  std::vector<uint8_t> rgb = screen_rgb(source, false);
+  for (int n = 1; n <= kMaxScreenshotNumber; ++n) {
+    char candidate[32];
+    std::snprintf(candidate, sizeof candidate, "fractais-%03d.png", n);
+    int fd = ::open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    File file;
+    if (fd >= 0 && !(file.f = ::fdopen(fd, "wb"))) ::close(fd);
+    if (!file.f) {
+      *error = std::string("cannot write ") + candidate + ": " + std::strerror(errno);
+      if (fd >= 0) ::unlink(candidate);
+      return false;
+    }
+    if (!write_png(file, rgb, candidate, error)) {
+      ::unlink(candidate);
+      return false;
+    }
+    *name = candidate;
+    return true;
+  }
+  *error = "no free name up to fractais-" + std::to_string(kMaxScreenshotNumber) + ".png";
+  return false;
 }
 
 bool save_dump(FrameSource& source, const std::string& path, std::string* error) {

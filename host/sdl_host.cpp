@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "host/letterbox.h"
 #include "host/pointer_input.h"
+#include "host/screen_files.h"
 #include "host/square_wave.h"
 
 namespace host {
@@ -34,6 +36,9 @@ constexpr microseconds kPumpEvery{2000};
 constexpr microseconds kPresentEvery{16000};
 constexpr int kIdleWaitMs = 50;
 constexpr int kAudioRateHz = 48000;
+constexpr char kTitle[] = "Explorador de Fractais";
+// How long the title tells what became of a screenshot.
+constexpr milliseconds kTitleNoticeFor{2000};
 
 class SdlHost final : public Host {
  public:
@@ -70,6 +75,9 @@ class SdlHost final : public Host {
   void pointer_at(int wx, int wy);
   void button(uint8_t sdl_button, bool down);
   void toggle_fullscreen();
+  void save_screenshot();
+  void restore_title_when_due(Clock::time_point now);
+  void set_title(const std::string& title);
   void layout();
   void present();
   void present_if_changed() {
@@ -102,6 +110,7 @@ class SdlHost final : public Host {
   Clock::time_point start_ = Clock::now();
   Clock::time_point last_pump_{};
   Clock::time_point last_present_{};
+  Clock::time_point title_back_at_{};  // a notice is in the title until then; zero: none
   uint64_t presented_activity_ = ~uint64_t(0);
   uint64_t activity_at_check_ = ~uint64_t(0);
   uint32_t countdown_ = kPollsPerCheck;
@@ -126,9 +135,8 @@ bool SdlHost::open_window() {
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = integer_scale(usable.w, usable.h);
-  window_ =
-      SDL_CreateWindow("Explorador de Fractais", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // No vsync: a present must never hold a rendering back for a whole refresh.
@@ -194,6 +202,7 @@ void SdlHost::check() {
   Clock::time_point now = Clock::now();
   if (now - last_pump_ >= kPumpEvery) pump_events();
   input_.tick(now_us());
+  restore_title_when_due(now);
   if (!source_) return;
   uint64_t activity = source_->activity();
   bool idle = activity == activity_at_check_;
@@ -239,6 +248,7 @@ void SdlHost::sleep_ms(uint32_t ms) {
   }
   pump_events();
   input_.tick(now_us());
+  restore_title_when_due(Clock::now());
   present_if_changed();
 }
 
@@ -281,6 +291,7 @@ void SdlHost::handle(const SDL_Event& e) {
       SDL_Keycode k = e.key.keysym.sym;
       bool alt_enter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
       if (!e.key.repeat && (k == SDLK_F11 || alt_enter)) toggle_fullscreen();
+      if (!e.key.repeat && k == SDLK_F12) save_screenshot();
       break;
     }
     case SDL_MOUSEMOTION:
@@ -322,6 +333,33 @@ void SdlHost::warp_pointer(int x, int y) {
   int wx = 0, wy = 0;
   screen_to_window(window_view_, x, y, &wx, &wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+// The screen as the user sees it, without the cursor, as a new file in the current
+// folder; the title says what became of it for a while. The program goes on either way.
+void SdlHost::save_screenshot() {
+  if (!source_) return;
+  std::string name, error;
+  std::string notice = save_new_screenshot(*source_, &name, &error)
+                           ? std::string(kTitle) + " — " + name + " guardado"
+                           : std::string(kTitle) + " — captura não guardada: " + error;
+  set_title(notice);
+  title_back_at_ = Clock::now() + kTitleNoticeFor;
+}
+
+void SdlHost::restore_title_when_due(Clock::time_point now) {
+  if (title_back_at_ == Clock::time_point{} || now < title_back_at_) return;
+  title_back_at_ = Clock::time_point{};
+  set_title(kTitle);
+}
+
+// The program runs in the "C" locale, in which X11 cannot turn a title beyond ASCII
+// into the UTF-8 name window managers show: the character type is UTF-8 while it does.
+void SdlHost::set_title(const std::string& title) {
+  std::string was = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  SDL_SetWindowTitle(window_, title.c_str());
+  std::setlocale(LC_CTYPE, was.c_str());
 }
 
 void SdlHost::toggle_fullscreen() {

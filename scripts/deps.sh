@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
       libbenchmark-dev)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(xvfb xauth xdotool x11-apps imagemagick python3 python3-pil netpbm)
+  pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/screen_files.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -155,6 +158,52 @@ TEST(HeadlessHost, ShotIsThePaletteColouredScreenWithTheCursor) {
             (std::vector<uint8_t>{240, 240, 7}));  // cursor: colour 15
   EXPECT_EQ(std::vector<uint8_t>(rgb.end() - 3, rgb.end()),
             (std::vector<uint8_t>{48, 252, 7}));  // screen: colour 3
+}
+
+// Decodes a PNG to RGB; empty when it cannot be read.
+std::vector<uint8_t> read_png(const std::string& path, unsigned* width, unsigned* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  *width = image.width;
+  *height = image.height;
+  return rgb;
+}
+
+// Screenshots of the window: without the cursor, numbered from 001, never over a file
+// that is there, and nothing left behind when the folder cannot take one.
+TEST(ScreenFiles, NewScreenshotsTakeTheFirstFreeNumber) {
+  const std::filesystem::path dir = testsupport::scratch_dir("host_screenshots");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream("fractais-001.png") << "keep";
+  std::ofstream("fractais-003.png") << "keep";
+  TinyScreen screen;
+  std::string first, second, error;
+  EXPECT_TRUE(host::save_new_screenshot(screen, &first, &error)) << error;
+  EXPECT_TRUE(host::save_new_screenshot(screen, &second, &error)) << error;
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path("gone");
+  std::filesystem::remove(dir / "gone");
+  std::string none;
+  EXPECT_FALSE(host::save_new_screenshot(screen, &none, &error));
+  std::filesystem::current_path(was);
+
+  EXPECT_EQ(first, "fractais-002.png");
+  EXPECT_EQ(second, "fractais-004.png");
+  EXPECT_EQ(testsupport::read_lines(dir / "fractais-001.png"), std::vector<std::string>{"keep"});
+  unsigned w = 0, h = 0;
+  std::vector<uint8_t> rgb = read_png(dir / first, &w, &h);
+  ASSERT_EQ(rgb.size(), 640u * 480u * 3u);
+  EXPECT_EQ(w, 640u);
+  EXPECT_EQ(h, 480u);
+  EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3),
+            (std::vector<uint8_t>{48, 252, 7}));  // colour 3: no cursor
+  EXPECT_EQ(none, "");
+  EXPECT_EQ(error, "cannot write fractais-001.png: No such file or directory");
 }
 
 TEST(HeadlessHost, LogsTonesAndTheExitOnTheVirtualClock) {

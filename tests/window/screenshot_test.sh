@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# F12 in the real window: the screen as the user sees it, without the cursor, becomes the
+# first free fractais-NNN.png in the current folder (an existing one is kept), the title
+# says so for two seconds, and the program goes on. The picture must be the one the
+# headless host shows for the same screen.
+#
+# usage: screenshot_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
+set -u
+exe=$(realpath "$1")
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/window_lib.sh"
+
+if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
+  need_tools xvfb-run xdotool xprop
+  need_python_pil
+  rm -rf "$work"
+  mkdir -p "$work/headless"
+  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+fi
+
+# The menu with the pointer resting at (630, 470), headless: as the user sees it (shot)
+# and its colour indices without the cursor (dump).
+(cd "$work/headless" &&
+  printf 'wait 2100\nmove 630 470\nwait 500\nshot menu.png\ndump menu.raw\nclose\n' >script.txt &&
+  FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
+
+echo keep >"$work/fractais-001.png"
+start_program
+sleep 2.5
+point_at 630 470
+sleep 0.5
+xdotool key F12
+for _ in $(seq 1 50); do
+  [ -s fractais-002.png ] && break
+  sleep 0.1
+done
+[ -s fractais-002.png ] || fail "F12 made no fractais-002.png"
+[ "$(cat fractais-001.png)" = keep ] || fail "F12 wrote over fractais-001.png"
+title=$(window_title)
+[ "$title" = "Explorador de Fractais — fractais-002.png guardado" ] || fail "title \"$title\""
+sleep 2.5
+title=$(window_title)
+[ "$title" = "Explorador de Fractais" ] || fail "the title did not come back: \"$title\""
+kill -0 "$pid" 2>/dev/null || fail "the program ended after F12"
+
+# The shot and the dump give each colour index its RGB (the colour most of its pixels
+# have in the shot: the cursor covers a few). F12's picture must be the dump in those
+# colours, pixel for pixel, while the shot differs from it where the cursor is drawn.
+"$python" - "$work/fractais-002.png" "$work/headless/menu.png" "$work/headless/menu.raw" <<'PY' ||
+import collections, sys
+from PIL import Image
+f12, shot = (Image.open(p) for p in sys.argv[1:3])
+if f12.size != (640, 480):
+    sys.exit(f"the F12 picture is {f12.size[0]} x {f12.size[1]}, not 640 x 480")
+f12, shot = f12.convert("RGB").tobytes(), shot.convert("RGB").tobytes()
+dump = open(sys.argv[3], "rb").read()
+seen = collections.defaultdict(collections.Counter)
+for i, index in enumerate(dump):
+    seen[index][shot[3 * i:3 * i + 3]] += 1
+rgb = {index: counts.most_common(1)[0][0] for index, counts in seen.items()}
+expected = b"".join(rgb[index] for index in dump)
+bad = [i for i in range(len(dump)) if f12[3 * i:3 * i + 3] != expected[3 * i:3 * i + 3]]
+if bad:
+    i = bad[0]
+    sys.exit(f"{len(bad)} pixels differ from the headless screen, first at ({i % 640}, {i // 640})")
+if shot == expected:
+    sys.exit("the headless shot shows no cursor: the comparison proves nothing")
+PY
+  fail "the F12 picture is not the screen"
+
+click_at 7 5
+expect_exit_0
+echo "F12 saved fractais-002.png (kept fractais-001.png), the title said so and came back"
