@@ -42,6 +42,12 @@ inline float coordinate(int16_t o, ext q, float edge) {
 // Iterations of z -> z^2 + c from z = (x, y) until |z|^2 reaches 4 or the 101st
 // iteration is done: 1 to 101. Compiled once (render/exact.cpp), so the renderers and
 // any measurement of the bare arithmetic run the same machine code.
+// Where `long double` is not the x87 format, the same counts come from portable_escape.
 int16_t escape(float x, float y, float cr, float ci);
+
+// The same counts without extended hardware: double evaluation with every rounding
+// certified (render/certified.h), the software extended rule (render/softext.h) for a
+// point where a certificate fails.
+int16_t portable_escape(float x, float y, float cr, float ci);
 
 }  // namespace exact
