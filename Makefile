@@ -1,8 +1,12 @@
 # make run   installs what is missing, builds, and starts the program in a window
 # make test  installs what is missing, builds, and runs every test
 # make test-sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make package          the Debian package BUILD/fractais_VERSION_ARCH.deb
+# make install PREFIX=  installs the same tree as the package under PREFIX (/usr/local)
+# make package-test     checks the package and installs it on this machine, then removes it
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 SANITIZE_BUILD ?= build-sanitize
 # Any sanitizer report fails the run; the leak checker passes over the leaks that live in
@@ -11,7 +15,8 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps build run test test-sanitize bench clean
+.PHONY: all deps test-deps package-deps build run test test-sanitize bench package install \
+        package-test clean
 
 all: build
 
@@ -20,6 +25,9 @@ deps:
 
 test-deps:
 	@scripts/deps.sh test
+
+package-deps:
+	@scripts/deps.sh package
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -35,6 +43,15 @@ test-sanitize: test-deps deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRACTAIS_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+package: package-deps build
+	cd $(BUILD) && cpack -G DEB
+
+install: build
+	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))
+
+package-test: test-deps package
+	tests/package/package_test.sh $(BUILD)
 
 bench: build
 	$(BUILD)/bench/fractais-bench

@@ -35,7 +35,7 @@ bool close_file(File& file, const std::string& path, std::string* error) {
 }
 
 // libpng reports errors by longjmp; everything it touches is plain data.
-bool encode_png(FILE* f, const std::vector<uint8_t>& rgb) {
+bool encode_png(FILE* f, int width, int height, int channels, const std::vector<uint8_t>& pixels) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -44,11 +44,12 @@ bool encode_png(FILE* f, const std::vector<uint8_t>& rgb) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y)
-    png_write_row(png, rgb.data() + size_t(y) * kScreenWidth * 3);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels.data() + size_t(y) * size_t(width) * size_t(channels));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -69,10 +70,10 @@ std::vector<uint8_t> screen_rgb(FrameSource& source, bool with_cursor) {
   return rgb;
 }
 
-bool write_png(File& file, const std::vector<uint8_t>& rgb, const std::string& path,
-               std::string* error) {
+bool write_png(File& file, int width, int height, int channels, const std::vector<uint8_t>& pixels,
+               const std::string& path, std::string* error) {
   errno = 0;
-  if (!encode_png(file.f, rgb)) {
+  if (!encode_png(file.f, width, height, channels, pixels)) {
     *error = "cannot write " + path + ": " + (errno ? std::strerror(errno) : "PNG encoder failed");
     return false;
   }
@@ -84,11 +85,15 @@ constexpr int kMaxScreenshotNumber = 99999;
 
 }  // namespace
 
-bool save_shot(FrameSource& source, const std::string& path, std::string* error) {
-  std::vector<uint8_t> rgb = screen_rgb(source, true);
+bool save_png(const std::string& path, int width, int height, int channels,
+              const std::vector<uint8_t>& pixels, std::string* error) {
   File file;
   if (!open_for_writing(file, path, error)) return false;
-  return write_png(file, rgb, path, error);
+  return write_png(file, width, height, channels, pixels, path, error);
+}
+
+bool save_shot(FrameSource& source, const std::string& path, std::string* error) {
+  return save_png(path, kScreenWidth, kScreenHeight, 3, screen_rgb(source, true), error);
 }
 
 bool save_new_screenshot(FrameSource& source, std::string* name, std::string* error) {
@@ -105,7 +110,7 @@ bool save_new_screenshot(FrameSource& source, std::string* name, std::string* er
       if (fd >= 0) ::unlink(candidate);
       return false;
     }
-    if (!write_png(file, rgb, candidate, error)) {
+    if (!write_png(file, kScreenWidth, kScreenHeight, 3, rgb, candidate, error)) {
       ::unlink(candidate);
       return false;
     }

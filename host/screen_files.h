@@ -1,11 +1,18 @@
 // Saving what the screen shows: a PNG as the user sees it, or the raw colour indices.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
 namespace host {
+
+// A PNG of width × height pixels, row by row from the top left, `channels` bytes each:
+// 3 for RGB, 4 for RGBA. On failure returns false and says why in `error`.
+bool save_png(const std::string& path, int width, int height, int channels,
+              const std::vector<uint8_t>& pixels, std::string* error);
 
 // 640 × 480 RGB PNG of the screen with the cursor composited. On failure returns false
 // and says why in `error`.

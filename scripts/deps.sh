@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# usage: scripts/deps.sh build|test
+# usage: scripts/deps.sh build|package|test
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
       libbenchmark-dev)
+# The Debian package: CPack reads the programs' libraries with file and dpkg-shlibdeps.
+if [ "${1:-build}" != build ]; then
+  pkgs+=(file dpkg-dev)
+fi
+# The package's checks: lintian, the desktop entry's and the metainfo's validators, man.
 if [ "${1:-build}" = test ]; then
-  pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox)
+  pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox
+         lintian desktop-file-utils appstream man-db)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,18 +1,23 @@
 // fractais-artwork OUTPUT_DIR [--png]
+// fractais-artwork --icons OUTPUT_DIR SIZE...
 //
 // Boots the emulated PC on a host of its own, starts the display as the program does,
 // draws the six screen pictures with the program's graphics operations and stores each
 // with SavePCX into OUTPUT_DIR. Then it renders the map julia.dem there with the Mandelbrot renderer
 // over the Mandelbrot screen's start window at step 1. With --png every picture is also
-// saved as NAME.png, as the user sees it.
+// saved as NAME.png, as the user sees it. With --icons it draws only the program's icon
+// (tools/artwork/icon.h) into OUTPUT_DIR, at each SIZE in pixels.
 //
 // Exit codes: 0 done, 64 bad arguments, 73 an output file could not be written.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
@@ -23,6 +28,7 @@
 #include "platform/dos.h"
 #include "render/render.h"
 #include "shell/startup.h"
+#include "tools/artwork/icon.h"
 #include "tools/artwork/pictures.h"
 
 namespace {
@@ -59,19 +65,36 @@ void savepng(host::QuietHost& h, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--png") != 0)) {
-    std::fprintf(stderr, "usage: fractais-artwork OUTPUT_DIR [--png]\n");
+  const bool icons = argc >= 4 && std::strcmp(argv[1], "--icons") == 0;
+  const bool png = !icons && argc == 3 && std::strcmp(argv[2], "--png") == 0;
+  std::vector<int> sizes;
+  for (int i = 3; icons && i < argc; ++i) {
+    char* end;
+    const long n = std::strtol(argv[i], &end, 10);
+    sizes.push_back(*end == '\0' && n >= 1 && n <= artwork::kLargestIcon ? int(n) : 0);
+  }
+  if ((!icons && argc != 2 && !png) || std::count(sizes.begin(), sizes.end(), 0) > 0) {
+    std::fprintf(stderr,
+                 "usage: fractais-artwork OUTPUT_DIR [--png]\n"
+                 "       fractais-artwork --icons OUTPUT_DIR SIZE...   (1 to %d)\n",
+                 artwork::kLargestIcon);
     return kBadArguments;
   }
-  const bool png = argc == 3;
-  if (chdir(argv[1]) != 0) {
-    std::fprintf(stderr, "fractais-artwork: cannot enter %s\n", argv[1]);
+  const char* output_dir = icons ? argv[2] : argv[1];
+  if (chdir(output_dir) != 0) {
+    std::fprintf(stderr, "fractais-artwork: cannot enter %s\n", output_dir);
     return kCannotWrite;
   }
 
   host::QuietHost h(/*mouse_installed=*/true);
   platform::boot(h);
   startdisplay();
+
+  if (icons) {
+    std::string error;
+    if (!artwork::writeicons(*h.source(), sizes, &error)) fail(error);
+    return 0;
+  }
 
   for (const picture& p : kPictures) {
     cleardevice();
