@@ -4,18 +4,21 @@
 # make package          the Debian package BUILD/fractais_VERSION_ARCH.deb
 # make install PREFIX=  installs the same tree as the package under PREFIX (/usr/local)
 # make package-test     checks the package and installs it on this machine, then removes it
+# make fuzz  each libFuzzer harness for FUZZ_SECONDS (clang 14; docs/fuzzing.md)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 # Any sanitizer report fails the run; the leak checker passes over the leaks that live in
 # the system's display and bus libraries (tests/sanitize/lsan.supp), not in this code.
 SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps package-deps build run test test-sanitize bench package install \
+.PHONY: all deps test-deps package-deps build run test test-sanitize fuzz bench package install \
         package-test clean
 
 all: build
@@ -52,6 +55,9 @@ install: build
 
 package-test: test-deps package
 	tests/package/package_test.sh $(BUILD)
+
+fuzz: test-deps
+	JOBS=$(JOBS) tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD)/bench/fractais-bench

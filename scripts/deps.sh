@@ -11,7 +11,8 @@ fi
 # The package's checks: lintian, the desktop entry's and the metainfo's validators, man.
 if [ "${1:-build}" = test ]; then
   pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox
-         lintian desktop-file-utils appstream man-db)
+         lintian desktop-file-utils appstream man-db
+         clang-14 libclang-rt-14-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -6,17 +6,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <unistd.h>
 
 namespace fuzzsupport {
 
+inline char scratch_folder[64];
+
+// The folder and what the harness wrote into it go when the process exits normally.
+inline void remove_scratch_folder() {
+  nftw(
+      scratch_folder,
+      [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }, 8,
+      FTW_DEPTH | FTW_PHYS);
+}
+
 inline void enter_scratch_folder(const char* name) {
-  char folder[64];
-  std::snprintf(folder, sizeof folder, "/tmp/fractais-%s-XXXXXX", name);
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
+  std::snprintf(scratch_folder, sizeof scratch_folder, "/tmp/fractais-%s-XXXXXX", name);
+  if (mkdtemp(scratch_folder) == nullptr || chdir(scratch_folder) != 0) {
     std::perror("fractais fuzz: scratch folder");
     std::exit(70);
   }
+  std::atexit(remove_scratch_folder);
 }
 
 inline void write_input(const char* file, const uint8_t* data, size_t size) {
