@@ -49,6 +49,16 @@ for size in 32 64 128; do
 done
 python3 -c 'import sys, xml.etree.ElementTree as e; e.parse(sys.argv[1])' \
   "$work/deb/usr/share/icons/hicolor/scalable/apps/fractais.svg" || fail "the SVG icon is no XML"
+# The 128-pixel icon shows the set on a rounded tile: the corners transparent, the main
+# cardioid black, the far outside in the first band's blue, the rim in several bands.
+icon=$work/deb/usr/share/icons/hicolor/128x128/apps/fractais.png
+for spot in "0,0 srgba(0,0,0,0)" "127,127 srgba(0,0,0,0)" "89,64 srgba(0,0,0,1)" \
+  "64,8 srgba(0,0,255,1)"; do
+  got=$(convert "$icon" -format "%[pixel:p{${spot% *}}]" info:)
+  [ "$got" = "${spot#* }" ] || fail "icon pixel ${spot% *} is $got, not ${spot#* }"
+done
+colours=$(convert "$icon" -alpha off -unique-colors -depth 8 txt:- | tail -n +2 | wc -l)
+[ "$colours" -ge 6 ] || fail "the icon has only $colours colours"
 ok "the package holds the programs, pictures, entry, icons, pages and documents"
 
 # Errors and warnings fail; infos are left (the binary's .comment section, which strip
