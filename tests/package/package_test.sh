@@ -148,6 +148,11 @@ run_from shell /usr/games/fractais
 [ "$(ls "$work/shell")" = mand.2 ] || fail "from a shell the folder holds: $(ls "$work/shell")"
 is_rendering "$work/shell/mand.2"
 ok "from a shell: pictures from /usr/share/fractais, mand.2 in the current folder"
+if [ -x "$build/fractais-tool" ]; then
+  /usr/bin/fractais-tool info "$work/shell/mand.2" >"$work/out" 2>&1 ||
+    fail "the installed fractais-tool cannot read mand.2: $(cat "$work/out")"
+  ok "the installed fractais-tool reads the rendering"
+fi
 
 # The desktop entry's command line (no field codes, no quoting), started elsewhere, with
 # XDG_DATA_HOME unset, absolute, or relative (which the XDG rules say to ignore).
