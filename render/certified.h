@@ -22,8 +22,9 @@
 // The test x*x + y*y < 4: t = fl(x*x + y*y) is within 4u t of the exact sum, so t below
 // kBelow4 puts the exact sum, and with it the extended one, under 4 by far more than
 // extended's last place near 4; t above kAbove4 puts both above 4. In between (|z|^2
-// within 2^-48 of 4, a float midpoint within e of s, or a NaN) the answer is "unknown"
-// and the caller evaluates the point by the rule itself.
+// within 2^-48 of 4, a float midpoint within e of s, or a NaN) a second proof is tried:
+// a sum that double computes exactly (two-sum error 0) is exact in extended too. Failing
+// both, the answer is "unknown" and the caller evaluates the point by the rule itself.
 //
 // Needs -ffp-contract=off (no fused multiply-add), as the rule itself does.
 #pragma once
@@ -43,22 +44,49 @@ inline bool store(double s, double e, float& f) {
   return lo == hi;
 }
 
+// Whether s = fl(a + b) is the exact sum (the error term of the classic two-sum is 0).
+inline bool exactsum(double a, double b, double s) {
+  double bb = s - a, aa = s - bb;
+  return (a - aa) + (b - bb) == 0;
+}
+
+// One step z -> z^2 + c under the rule, true when both stores are proven. A sum that
+// double computes exactly is exact in extended too, so its float is certain even on a
+// rounding midpoint: that is the second, slower proof, for the values with few
+// significant bits (coordinates of round numbers, their first iterates) that land on
+// midpoints far more often than chance.
+inline bool step(float& x, float& y, float cr, float ci) {
+  double xx = static_cast<double>(x) * x, yy = static_cast<double>(y) * y;
+  double a = xx - yy, s = a + cr;
+  double p = (2.0 * x) * y, im = p + ci;
+  float re;
+  if (!store(s, kBound * (std::fabs(a) + std::fabs(s)), re)) {
+    if (!exactsum(xx, -yy, a) || !exactsum(a, cr, s)) return false;
+    re = static_cast<float>(s);
+  }
+  if (!store(im, kBound * std::fabs(im), y)) {
+    if (!exactsum(p, ci, im)) return false;
+    y = static_cast<float>(im);
+  }
+  x = re;
+  return true;
+}
+
+// x*x + y*y < 4 under the rule: 1 yes, 0 no, -1 not proven.
+inline int below4(float x, float y) {
+  double xx = static_cast<double>(x) * x, yy = static_cast<double>(y) * y, t = xx + yy;
+  if (t < kBelow4) return 1;
+  if (t > kAbove4) return 0;
+  return exactsum(xx, yy, t) ? t < 4 : -1;
+}
+
 // exact::escape(x, y, cr, ci) when every rounding is proven, 0 when one is not.
 inline int16_t escape(float x, float y, float cr, float ci) {
-  int16_t n = 0;
-  for (;;) {
-    double a = static_cast<double>(x) * x - static_cast<double>(y) * y;
-    double s = a + cr;
-    double p = (2.0 * x) * y + ci;
-    float xx;
-    if (!store(s, kBound * (std::fabs(a) + std::fabs(s)), xx) ||
-        !store(p, kBound * std::fabs(p), y))
-      return 0;
-    x = xx;
-    if (++n > 100) return n;
-    double t = static_cast<double>(x) * x + static_cast<double>(y) * y;
-    if (t > kAbove4) return n;
-    if (!(t < kBelow4)) return 0;
+  for (int16_t n = 1;; ++n) {
+    if (!step(x, y, cr, ci) && n <= 100) return 0;
+    if (n > 100) return n;  // the 101st step's stores decide nothing
+    int below = below4(x, y);
+    if (below <= 0) return below == 0 ? n : 0;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kernel {
 
@@ -14,5 +15,14 @@ void julia_row(const float* x, float y, float cr, float ci, int16_t* out, int n)
 
 // The kernel picked for this CPU at run time: "avx2", "sse2" or "plain".
 const char* chosen();
+
+// Every kernel this CPU can run, fastest first (the first is the one chosen), for tests
+// and measurements that compare them.
+struct rows {
+  const char* name;
+  void (*mandel)(const float* r, float k, int16_t* out, int n);
+  void (*julia)(const float* x, float y, float cr, float ci, int16_t* out, int n);
+};
+std::vector<rows> available();
 
 }  // namespace kernel

@@ -1,28 +1,79 @@
-// The row kernels against the one-point rule.
+// Every row kernel this CPU runs against the one-point rule.
 #include "render/kernel.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <string>
 #include <vector>
 
 #include "render/exact.h"
+#include "tests/render/pinned.h"
+#include "tests/render/windows.h"
 
 namespace {
 
+std::vector<std::string> names() {
+  std::vector<std::string> n;
+  for (const kernel::rows& k : kernel::available()) n.push_back(k.name);
+  return n;
+}
+
+TEST(Kernel, ChoosesTheFastestThisCpuRuns) {
+  EXPECT_EQ(names().front(), kernel::chosen());
+  EXPECT_EQ(names().back(), "plain");
+#if defined(__x86_64__)
+  EXPECT_EQ(names().size(), __builtin_cpu_supports("avx2") ? 3u : 2u);
+#endif
+}
+
+// The pinned starts as rows of Julia points, each among others that finish sooner and
+// later, in every lane position.
+TEST(Kernel, PinnedStartsInEveryLane) {
+  for (const kernel::rows& k : kernel::available())
+    for (const pinned::start& s : pinned::kStarts)
+      for (int at = 0; at < 13; ++at) {
+        std::vector<float> x(13);
+        for (int i = 0; i < 13; ++i) x[i] = i == at ? s.x : -2.5f + 0.4f * i;
+        std::vector<int16_t> got(13);
+        k.julia(x.data(), s.y, s.cr, s.ci, got.data(), 13);
+        for (int i = 0; i < 13; ++i)
+          ASSERT_EQ(got[i], exact::escape(x[i], s.y, s.cr, s.ci)) << k.name << " at " << at;
+        EXPECT_EQ(got[at], s.count) << k.name;
+      }
+}
+
+// Random windows with the boundary in them, the tiny and zero ones among them; rows of
+// lengths that leave every lane count at the end.
 TEST(Kernel, RowsEqualTheRuleOnRandomWindows) {
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> corner(-2, 1), span(1e-4f, 3);
-  const int n = 301;
-  std::vector<float> xs(n);
-  std::vector<int16_t> got(n);
-  for (int w = 0; w < 40; ++w) {
-    float x0 = corner(rng), y0 = corner(rng), s = span(rng);
-    for (int i = 0; i < n; ++i) xs[i] = x0 + s * i / n;
-    kernel::mandel_row(xs.data(), y0, got.data(), n);
-    for (int i = 0; i < n; ++i) ASSERT_EQ(got[i], exact::escape(0, 0, xs[i], y0)) << i;
-    kernel::julia_row(xs.data(), y0, -0.75f, 0.1f, got.data(), n);
-    for (int i = 0; i < n; ++i) ASSERT_EQ(got[i], exact::escape(xs[i], y0, -0.75f, 0.1f)) << i;
+  const int side = 61;
+  std::vector<float> xs(side);
+  std::vector<int16_t> got(side);
+  for (const kernel::rows& k : kernel::available())
+    for (const windows::window& w : windows::random(300, side))
+      for (int j = 0; j < side; ++j) {
+        int n = side - j % 13;
+        for (int i = 0; i < n; ++i) xs[i] = w.x(i);
+        if (w.julia)
+          k.julia(xs.data(), w.y(j), w.cr, w.ci, got.data(), n);
+        else
+          k.mandel(xs.data(), w.y(j), got.data(), n);
+        for (int i = 0; i < n; ++i) {
+          int16_t rule = w.julia ? exact::escape(xs[i], w.y(j), w.cr, w.ci)
+                                 : exact::escape(0, 0, xs[i], w.y(j));
+          ASSERT_EQ(got[i], rule) << k.name << std::hexfloat << " x " << xs[i] << " y " << w.y(j)
+                                  << " c " << w.cr << " " << w.ci;
+        }
+      }
+}
+
+TEST(Kernel, EmptyAndShortRows) {
+  const float x[3] = {0.3f, -0.1f, 2.0f};
+  for (const kernel::rows& k : kernel::available()) {
+    int16_t out[3] = {-7, -7, -7};
+    k.mandel(x, 0.5f, out, 0);
+    EXPECT_EQ(out[0], -7) << k.name;
+    k.mandel(x, 0.5f, out, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], exact::escape(0, 0, x[i], 0.5f)) << k.name;
   }
 }
 
