@@ -24,7 +24,7 @@ inline vd broadcast(double v) { return vd{} + v; }
 
 inline vd magnitude(vd v) {
   using vi = long long __attribute__((vector_size(sizeof(vd))));
-  return std::bit_cast<vd>(std::bit_cast<vi>(v) & 0x7fffffffffffffffLL);
+  return (vd)((vi)v & 0x7fffffffffffffffLL);  // a bit cast, as vector casts are
 }
 
 struct row {
