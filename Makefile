@@ -5,7 +5,9 @@
 # make install PREFIX=  installs the same tree as the package under PREFIX (/usr/local)
 # make package-test     checks the package and installs it on this machine, then removes it
 # make fuzz  each libFuzzer harness for FUZZ_SECONDS (clang 14; docs/fuzzing.md)
+# make web   builds the browser version into $(WEB_BUILD)/site; make web-serve serves it
 BUILD ?= build
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -19,7 +21,10 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
 .PHONY: all deps test-deps package-deps build run test test-sanitize fuzz bench package install \
-        package-test clean
+        package-test web-deps web web-serve clean
+
+# The Debian emscripten package finds its node modules only so.
+export NODE_PATH := /usr/share/nodejs
 
 all: build
 
@@ -32,14 +37,36 @@ test-deps:
 package-deps:
 	@scripts/deps.sh package
 
+web-deps:
+	@scripts/deps.sh web
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The pictures come from the native build's artwork generator.
+web: build web-deps
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DFRACTAIS_DATA_DIR=$(abspath $(BUILD))
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "Explorador de Fractais: http://127.0.0.1:8640/"
+	cd $(WEB_BUILD)/site && python3 -m http.server 8640 --bind 127.0.0.1
+
 run: build
 	cd $(BUILD) && ./fractais
 
-test: test-deps build
+# The browser test drives chromium with npm's playwright-core, kept in the web build folder.
+PLAYWRIGHT := playwright-core@1.56.1
+PLAYWRIGHT_DIR := $(WEB_BUILD)/node
+
+$(PLAYWRIGHT_DIR)/node_modules/playwright-core/package.json:
+	mkdir -p $(PLAYWRIGHT_DIR)
+	cd $(PLAYWRIGHT_DIR) && npm install --no-audit --no-fund --no-save --loglevel=error $(PLAYWRIGHT)
+
+test: test-deps build web $(PLAYWRIGHT_DIR)/node_modules/playwright-core/package.json
+	cmake -S . -B $(BUILD) -DFRACTAIS_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: test-deps deps
@@ -63,4 +90,4 @@ bench: build
 	$(BUILD)/bench/fractais-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -137,6 +137,7 @@ bool closedatafile(FILE* f) {
     if (!closed) std::remove(written->temporary.c_str());
     pending_writes.erase(written);
   }
+  dos::sync();
   return closed;
 }
 

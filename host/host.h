@@ -1,9 +1,10 @@
 // The real machine under the emulated PC: a clock, a pointer, a screen and a speaker.
 //
-// This is the only interface the emulated platform sees of the world. Two hosts implement
-// it: the SDL2 window (host/sdl_host.*) and the headless script runner
-// (host/headless_host.*). Nothing in here knows about VGA planes or mouse drivers: the
-// platform hands the host a FrameSource through which the host reads what to show.
+// This is the only interface the emulated platform sees of the world. Three hosts
+// implement it: the SDL2 window (host/sdl_host.*), the headless script runner
+// (host/headless_host.*) and the web page (host/web_host.*, built with Emscripten).
+// Nothing in here knows about VGA planes or mouse drivers: the platform hands the host a
+// FrameSource through which the host reads what to show.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +84,10 @@ class Host {
   virtual void tone_on(uint32_t freq_hz) = 0;
   virtual void tone_off() = 0;
 
+  // The program has closed a file it may have written (dos::sync). A host that keeps
+  // the files somewhere other than the disk (the browser's store) saves them now.
+  virtual void sync_files() {}
+
   // The program ends with `code`: the tone stops, the log gets its last line, the window
   // closes (no last frame is shown). The caller then ends the process. Calls after the
   // first do nothing.
@@ -95,9 +100,9 @@ class Host {
 };
 
 // Picks the host for this run: the headless host when FRACTAIS_SCRIPT names a script,
-// the SDL window otherwise. This is where a host that cannot start ends the process,
-// with a message on standard error: a bad script with code 64, a log that cannot be
-// written with 73, a missing display with code 1.
+// the SDL window otherwise; the web page in the browser build. This is where a host that
+// cannot start ends the process, with a message on standard error: a bad script with code
+// 64, a log that cannot be written with 73, a missing display with code 1.
 std::unique_ptr<Host> make_host_from_environment();
 
 }  // namespace host

@@ -65,6 +65,8 @@ void nosound() {
   platform::current_host().tone_off();
 }
 
+void sync() { platform::current_host().sync_files(); }
+
 void outportb(uint16_t port, uint8_t value) { vga::outportb(port, value); }
 uint8_t inportb(uint16_t port) { return vga::inportb(port); }
 

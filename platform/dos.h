@@ -75,6 +75,9 @@ const uint8_t* far_resolve(uint16_t seg, uint16_t off);
 // As above, but only when the block holds `bytes` bytes from seg:off on.
 const uint8_t* far_resolve(uint16_t seg, uint16_t off, uint32_t bytes);
 
+// Hands the files closed so far to the host's store (a no-op on a disk).
+void sync();
+
 // Ends the program: the host shuts down (logging the exit in the headless host), open
 // streams are flushed, the process exits with `code`.
 [[noreturn]] void exit(int code);

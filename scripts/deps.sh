@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# usage: scripts/deps.sh build|package|test
+# usage: scripts/deps.sh build|package|test|web
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
       libbenchmark-dev)
@@ -8,11 +8,18 @@ pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgm
 if [ "${1:-build}" != build ]; then
   pkgs+=(file dpkg-dev)
 fi
+# The browser build and its test: Emscripten, chromium, and npm for the test's driver
+# (into the build folder; a Node.js that brings its own npm needs no Debian one).
+web=(emscripten python3)
+command -v npm >/dev/null 2>&1 || web+=(npm)
 # The package's checks: lintian, the desktop entry's and the metainfo's validators, man.
 if [ "${1:-build}" = test ]; then
   pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox
          lintian desktop-file-utils appstream man-db
-         clang-14 libclang-rt-14-dev)
+         clang-14 libclang-rt-14-dev chromium "${web[@]}")
+fi
+if [ "${1:-build}" = web ]; then
+  pkgs=("${web[@]}")
 fi
 missing=()
 for p in "${pkgs[@]}"; do
