@@ -24,13 +24,10 @@ const program = path.resolve(programArg);
 const { chromium } = createRequire(path.resolve(modules) + '/')('playwright-core');
 
 let failures = 0;
-function check(ok, what, detail = '', { pending = false } = {}) {
-  console.log(`${ok ? 'ok  ' : pending ? 'SLOW' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok && !pending) ++failures;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) ++failures;
 }
-// Until the renderers' arithmetic has its portable exact path, WebAssembly computes it in
-// a slow software float: the speed is measured and shown, not yet held to.
-const kSpeedPending = true;
 
 // ---- the desktop program, headless -------------------------------------------------
 
@@ -278,8 +275,7 @@ try {
         webMand ? `${webMand.length} bytes against ${desktopMand.length}` : '');
   check(figures.webRenderS <= 3 * figures.nativeRenderS,
         'step-1 rendering within 3 x the native headless time',
-        `${figures.webRenderS.toFixed(3)} s against ${figures.nativeRenderS.toFixed(3)} s`,
-        { pending: kSpeedPending });
+        `${figures.webRenderS.toFixed(3)} s against ${figures.nativeRenderS.toFixed(3)} s`);
 
   // A second rendering, aborted with the right button: held down before the click that
   // starts it, it makes the first point the last.
