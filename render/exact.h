@@ -22,21 +22,42 @@
 // exact counts must run natively.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace exact {
 
 using ext = long double;
 
-// x / 100 (hundredths to units), rounded to single precision.
-inline float hundredths(int16_t v) { return static_cast<float>(static_cast<ext>(v) / 100); }
+static_assert(LDBL_MANT_DIG >= 64, "the window arithmetic needs a 64-bit significand or more");
 
-// The per-pixel step span / 300, unrounded.
-inline ext pixelstep(float span) { return static_cast<ext>(span) / 300; }
+// v rounded to the 64-bit significand, to nearest even: nothing to do where `long double`
+// is the x87 format. Where it is wider, the quotients, products and sums below are either
+// exact in it or (span / 300, x / 100: no long run of equal bits) never close enough to a
+// 64-bit rounding boundary for the two roundings to differ.
+inline ext round64(ext v) {
+#if LDBL_MANT_DIG == 64
+  return v;
+#else
+  if (v == 0 || !std::isfinite(v)) return v;
+  int e;
+  ext m = std::frexp(v, &e);
+  return std::ldexp(std::rint(std::ldexp(m, 64)), e - 64);
+#endif
+}
+
+// x / 100 (hundredths to units), rounded to single precision.
+inline float hundredths(int16_t v) {
+  return static_cast<float>(round64(static_cast<ext>(v) / 100));
+}
+
+// The per-pixel step span / 300, not rounded to float.
+inline ext pixelstep(float span) { return round64(static_cast<ext>(span) / 300); }
 
 // The coordinate of offset `o`: o * q + edge, stored as float.
 inline float coordinate(int16_t o, ext q, float edge) {
-  return static_cast<float>(static_cast<ext>(o) * q + edge);
+  return static_cast<float>(round64(round64(static_cast<ext>(o) * q) + edge));
 }
 
 // Iterations of z -> z^2 + c from z = (x, y) until |z|^2 reaches 4 or the 101st

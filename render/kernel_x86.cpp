@@ -1,9 +1,11 @@
-// The row kernels for x86-64: AVX2 (4 doubles a register, 3 registers interleaved) in
-// functions compiled for AVX2 alone, and SSE2 (2 doubles, 3 registers), which every
+// The row kernels for x86-64: AVX2 (4 doubles a register, 4 registers interleaved) in
+// functions compiled for AVX2 alone, and SSE2 (2 doubles, 4 registers), which every
 // x86-64 CPU has. kernel.cpp picks one at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
+
+#include <bit>
 
 #include <cstdint>
 
@@ -15,7 +17,7 @@ namespace kernel::sse2 {
 
 using vd = __m128d;
 using vf = __m128;
-constexpr int kWidth = 2, kVectors = 3;
+constexpr int kWidth = 2, kVectors = 4;
 inline vf tofloat(vd v) { return _mm_cvtpd_ps(v); }
 inline vd todouble(vf v) { return _mm_cvtps_pd(v); }
 inline int same(vf a, vf b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)) & 3; }
@@ -39,7 +41,7 @@ namespace kernel::avx2 {
 
 using vd = __m256d;
 using vf = __m128;
-constexpr int kWidth = 4, kVectors = 3;
+constexpr int kWidth = 4, kVectors = 4;
 inline vf tofloat(vd v) { return _mm256_cvtpd_ps(v); }
 inline vd todouble(vf v) { return _mm256_cvtps_pd(v); }
 inline int same(vf a, vf b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)); }

@@ -110,13 +110,12 @@ inline void run(const row& r) {
     for (int v = 0; v < kVectors; ++v) all &= going[v] = step(s, v, proven[v]);
     if (all == kAll) continue;
     for (int v = 0; v < kVectors; ++v)
-      for (int l = 0; l < kWidth; ++l)
-        if (!(going[v] >> l & 1)) {
-          int lane = v * kWidth + l;
-          bool was = s.point[lane] < r.n;
-          finish(s, r, lane, proven[v] >> l & 1, next);
-          busy -= was && s.point[lane] >= r.n;
-        }
+      for (int done = ~going[v] & kAll; done; done &= done - 1) {
+        int l = std::countr_zero(static_cast<unsigned>(done)), lane = v * kWidth + l;
+        bool was = s.point[lane] < r.n;
+        finish(s, r, lane, proven[v] >> l & 1, next);
+        busy -= was && s.point[lane] >= r.n;
+      }
   }
 }
 
