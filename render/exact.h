@@ -23,27 +23,31 @@
 #pragma once
 
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
 
 namespace exact {
 
 using ext = long double;
 
-static_assert(LDBL_MANT_DIG >= 64, "the window arithmetic needs a 64-bit significand or more");
+static_assert(LDBL_MANT_DIG == 64 || LDBL_MANT_DIG == 113,
+              "the window arithmetic needs the x87 format or IEEE quadruple precision");
 
 // v rounded to the 64-bit significand, to nearest even: nothing to do where `long double`
-// is the x87 format. Where it is wider, the quotients, products and sums below are either
-// exact in it or (span / 300, x / 100: no long run of equal bits) never close enough to a
-// 64-bit rounding boundary for the two roundings to differ.
+// is the x87 format. Where it is quadruple precision, the quotients, products and sums
+// below are either exact in it or (span / 300, x / 100: no long run of equal bits) never
+// close enough to a 64-bit rounding boundary for the two roundings to differ; the low 49
+// of its 112 stored significand bits are rounded off in the integer encoding, where a
+// carry steps into the next binade by itself.
 inline ext round64(ext v) {
 #if LDBL_MANT_DIG == 64
   return v;
 #else
-  if (v == 0 || !std::isfinite(v)) return v;
-  int e;
-  ext m = std::frexp(v, &e);
-  return std::ldexp(std::rint(std::ldexp(m, 64)), e - 64);
+  using u128 = unsigned __int128;
+  u128 bits = __builtin_bit_cast(u128, v), rest = bits & ((u128{1} << 49) - 1);
+  u128 half = u128{1} << 48;
+  bits -= rest;
+  if (rest > half || (rest == half && (bits >> 49 & 1))) bits += u128{1} << 49;
+  return __builtin_bit_cast(ext, bits);
 #endif
 }
 
