@@ -6,10 +6,13 @@
 # make package-test     checks the package and installs it on this machine, then removes it
 # make fuzz  each libFuzzer harness for FUZZ_SECONDS (clang 14; docs/fuzzing.md)
 # make web   builds the browser version into $(WEB_BUILD)/site; make web-serve serves it
+# make tidy  the checks of .clang-tidy over every source file of the build
 BUILD ?= build
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# Warnings fail the build in CI (CI=true); elsewhere they are only shown.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -20,8 +23,8 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps package-deps build run test test-sanitize fuzz bench package install \
-        package-test web-deps web web-serve clean
+.PHONY: all deps test-deps package-deps tidy-deps configure build run test test-sanitize fuzz \
+        tidy bench package install package-test web-deps web web-serve clean
 
 # The Debian emscripten package finds its node modules only so.
 export NODE_PATH := /usr/share/nodejs
@@ -40,8 +43,13 @@ package-deps:
 web-deps:
 	@scripts/deps.sh web
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+tidy-deps:
+	@scripts/deps.sh tidy
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFRACTAIS_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The pictures come from the native build's artwork generator.
@@ -70,7 +78,8 @@ test: test-deps build web $(PLAYWRIGHT_DIR)/node_modules/playwright-core/package
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: test-deps deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRACTAIS_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRACTAIS_SANITIZE=ON \
+	  -DFRACTAIS_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -85,6 +94,12 @@ package-test: test-deps package
 
 fuzz: test-deps
 	JOBS=$(JOBS) tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Reads the build's compile_commands.json; nothing needs to be built first.
+tidy: tidy-deps configure
+	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet > $(BUILD)/tidy.log 2>&1 || \
+	  { grep -v 'warnings generated' $(BUILD)/tidy.log; exit 1; }
+	@echo "clang-tidy: no findings"
 
 bench: build
 	$(BUILD)/bench/fractais-bench

@@ -154,7 +154,7 @@ void writejuliaheader(FILE* f, const juliaheader& h) {
   writeviewheader(f, h.view);
 }
 
-int16_t readcount(FILE* f) { return f == nullptr ? -1 : dos::getw(f); }
+int16_t readcount(FILE* f) { return f == nullptr ? int16_t{-1} : dos::getw(f); }
 
 viewheader readviewheader(FILE* f) {
   viewheader h;

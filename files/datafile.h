@@ -64,8 +64,9 @@ void writejuliaheader(FILE* f, const juliaheader& h);
 // Inline, as it comes once for every rendered point.
 inline int16_t writecount(FILE* f, int16_t n) {
   if (f == nullptr) return n;
-  int16_t written = dos::putw(n, f);
-  return written == -1 || ferror_unlocked(f) ? 0 : written;
+  const int16_t written = dos::putw(n, f);
+  if (written == -1 || ferror_unlocked(f)) return 0;
+  return written;
 }
 
 // Closes a file of either direction: true when it was open and fclose gave 0, and for a

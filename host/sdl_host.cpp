@@ -410,7 +410,7 @@ void SdlHost::present() {
       std::fprintf(stderr,
                    "fractais: first frame presented %.1f ms after the program was loaded, "
                    "at %lld.%06lld\n",
-                   us / 1000.0, static_cast<long long>(unix_us / 1000000),
+                   static_cast<double>(us) / 1000.0, static_cast<long long>(unix_us / 1000000),
                    static_cast<long long>(unix_us % 1000000));
     }
     // The speaker is opened once the first picture is up, so that it does not hold up the

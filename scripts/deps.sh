@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# usage: scripts/deps.sh build|package|test|web
+# usage: scripts/deps.sh build|package|test|web|tidy
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
       libbenchmark-dev)
@@ -20,6 +20,10 @@ if [ "${1:-build}" = test ]; then
 fi
 if [ "${1:-build}" = web ]; then
   pkgs=("${web[@]}")
+fi
+# make tidy (it installs the build's packages first).
+if [ "${1:-build}" = tidy ]; then
+  pkgs=(clang-tidy)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,6 +2,7 @@
 // the digit padding and the spin field.
 #include "shell/controls/controls.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devices/graphics.h"
@@ -66,7 +67,7 @@ void drawfield(const field& f, int16_t value, char* buf) {
     dos::itoa(value < 0 ? int16_t(-value) : value, buf, 10);
   }
   // Anything from 100 up is left as it is, so the clamped magnitude pads the same.
-  const int16_t magnitude = value < 0 ? (value == INT16_MIN ? INT16_MAX : int16_t(-value)) : value;
+  const int16_t magnitude = value < 0 ? (value == INT16_MIN ? int16_t{INT16_MAX} : int16_t(-value)) : value;
   if (f.width == 2)
     convv(magnitude, buf);
   else
@@ -87,28 +88,22 @@ void redrawfield(const field& f, int16_t value, char* buf) {
 int16_t plusone(int16_t v) { return int16_t(v + 1); }
 int16_t minusone(int16_t v) { return int16_t(v - 1); }
 int16_t spanup(int16_t v) {
-  const int16_t r = int16_t(v + 1);
-  return r <= 0 ? 0 : r;
+  return std::max<int16_t>(int16_t(v + 1), 0);
 }
 int16_t spandown(int16_t v) {
-  const int16_t r = int16_t(v - 1);
-  return r <= 0 ? 0 : r;
+  return std::max<int16_t>(int16_t(v - 1), 0);
 }
 int16_t stepdouble(int16_t v) {
-  const int16_t r = int16_t(v * 2);
-  return r > 99 ? 99 : r;
+  return std::min<int16_t>(int16_t(v * 2), 99);
 }
 int16_t stephalve(int16_t v) {
-  const int16_t r = int16_t(v / 2);
-  return r < 2 ? 1 : r;
+  return std::max<int16_t>(int16_t(v / 2), 1);
 }
 int16_t filedown(int16_t v) {
-  const int16_t r = int16_t(v - 1);
-  return r <= 2 ? 2 : r;
+  return std::max<int16_t>(int16_t(v - 1), 2);
 }
 int16_t numberdown(int16_t v) {
-  const int16_t r = int16_t(v - 1);
-  return r <= 0 ? 0 : r;
+  return std::max<int16_t>(int16_t(v - 1), 0);
 }
 
 void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_first,
