@@ -3,8 +3,11 @@
 // the screens at size 1 (font_text.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/cp860.h"
@@ -68,6 +71,30 @@ TEST(Font, PrintableGlyphsAreDrawnAndAllDifferent) {
   }
 }
 
+// The pixels of the cells of `bytes` drawn at size `size` with the top of the cells at
+// `top`, from x `left` on, that differ from the glyphs in `ink` on a black screen.
+int wrong_text_pixels(const std::string& bytes, int left, int top, int size, int ink) {
+  int wrong = 0;
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    const unsigned char code = static_cast<unsigned char>(bytes[k]);
+    const int x0 = left + int(k) * 8 * size;
+    for (int y = 0; y < 8 * size; ++y)
+      for (int x = 0; x < 8 * size; ++x)
+        wrong += int(getpixel(x0 + x, top + y)) != (lit(code, y / size, x / size) ? ink : 0);
+  }
+  return wrong;
+}
+
+// Characters of a UTF-8 text (bytes that do not continue a character).
+size_t characters(std::string_view utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The texts of the screens, left-justified and vertically centred as the screens draw
+// them: every character is in the code page (one byte, no '?' standing in for it) and
+// every pixel of its cell is the glyph's.
 TEST_F(FontSheet, ScreenTexts) {
   const char* texts[] = {
       "Explorador de Fractais",
@@ -84,16 +111,32 @@ TEST_F(FontSheet, ScreenTexts) {
   };
   settextjustify(LEFT_TEXT, CENTER_TEXT);
   setcolor(13);
+  struct drawn {
+    std::string bytes;
+    int top, size;
+  };
+  std::vector<drawn> all;
   int y = 12;
   for (const char* text : texts) {
-    outtextxy(8, y, cp860(text).c_str());
+    const std::string bytes = cp860(text);
+    EXPECT_EQ(bytes.size(), characters(text)) << text;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '?'),
+              std::count(text, text + std::strlen(text), '?'))
+        << text;
+    outtextxy(8, y, bytes.c_str());
+    all.push_back({bytes, y - 4, 1});
     y += 14;
   }
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
   outtextxy(8, y + 20, cp860("Explorador de Fractais").c_str());
+  all.push_back({cp860("Explorador de Fractais"), y + 20 - 8, 2});
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 4);
   outtextxy(8, y + 70, cp860("Fractais ção").c_str());
+  all.push_back({cp860("Fractais ção"), y + 70 - 16, 4});
   save("font_text.png");
+
+  for (const drawn& d : all)
+    EXPECT_EQ(wrong_text_pixels(d.bytes, 8, d.top, d.size, 13), 0) << d.bytes;
 }
 
 }  // namespace

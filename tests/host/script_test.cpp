@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 using host::ScriptAction;
@@ -57,9 +60,12 @@ TEST(Script, EmptyScriptHasNoEvents) {
 }
 
 struct BadScript {
+  const char* name;  // the case's name in the test list
   const char* text;
   const char* error;  // the whole message, line included
 };
+// How a failure report shows the case.
+void PrintTo(const BadScript& s, std::ostream* os) { *os << s.name; }
 
 class ScriptErrors : public testing::TestWithParam<BadScript> {};
 
@@ -72,31 +78,37 @@ TEST_P(ScriptErrors, NameTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     testing::Values(
-        BadScript{"move 1 1\njump 3\n", "s.txt:2: unknown command \"jump\""},
-        BadScript{"Move 1 1", "s.txt:1: unknown command \"Move\""},
-        BadScript{"# c\nwait -5", "s.txt:2: bad number \"-5\" (milliseconds 0..3600000)"},
-        BadScript{"wait 10ms", "s.txt:1: bad number \"10ms\" (milliseconds 0..3600000)"},
-        BadScript{"wait 3600001", "s.txt:1: bad number \"3600001\" (milliseconds 0..3600000)"},
-        BadScript{"wait 99999999999999999999",
+        BadScript{"UnknownCommand", "move 1 1\njump 3\n", "s.txt:2: unknown command \"jump\""},
+        BadScript{"CommandsAreLowerCase", "Move 1 1", "s.txt:1: unknown command \"Move\""},
+        BadScript{"NegativeWait", "# c\nwait -5",
+                  "s.txt:2: bad number \"-5\" (milliseconds 0..3600000)"},
+        BadScript{"WaitWithAUnit", "wait 10ms",
+                  "s.txt:1: bad number \"10ms\" (milliseconds 0..3600000)"},
+        BadScript{"WaitPastAnHour", "wait 3600001",
+                  "s.txt:1: bad number \"3600001\" (milliseconds 0..3600000)"},
+        BadScript{"WaitPastAnyInteger", "wait 99999999999999999999",
                   "s.txt:1: bad number \"99999999999999999999\" (milliseconds 0..3600000)"},
-        BadScript{"move 640 0", "s.txt:1: bad x \"640\" (0..639)"},
-        BadScript{"move 0 480", "s.txt:1: bad y \"480\" (0..479)"},
-        BadScript{"move +1 0", "s.txt:1: bad x \"+1\" (0..639)"},
-        BadScript{"\n\nmove 10", "s.txt:3: missing argument to \"move\""},
-        BadScript{"shot", "s.txt:1: missing argument to \"shot\""},
-        BadScript{"up left now", "s.txt:1: too many arguments to \"up\""},
-        BadScript{"down middle", "s.txt:1: bad button \"middle\" (left or right)"},
-        BadScript{"# first\nwait 0\nnomouse", "s.txt:3: \"nomouse\" must be the first command"},
-        BadScript{"log a\nlog b", "s.txt:2: a second \"log\""},
-        BadScript{"close now", "s.txt:1: too many arguments to \"close\""},
+        BadScript{"XPastTheScreen", "move 640 0", "s.txt:1: bad x \"640\" (0..639)"},
+        BadScript{"YPastTheScreen", "move 0 480", "s.txt:1: bad y \"480\" (0..479)"},
+        BadScript{"XWithAPlusSign", "move +1 0", "s.txt:1: bad x \"+1\" (0..639)"},
+        BadScript{"MissingArgument", "\n\nmove 10", "s.txt:3: missing argument to \"move\""},
+        BadScript{"ShotWithoutAName", "shot", "s.txt:1: missing argument to \"shot\""},
+        BadScript{"TooManyArguments", "up left now", "s.txt:1: too many arguments to \"up\""},
+        BadScript{"MiddleButton", "down middle", "s.txt:1: bad button \"middle\" (left or right)"},
+        BadScript{"NomouseNotFirst", "# first\nwait 0\nnomouse",
+                  "s.txt:3: \"nomouse\" must be the first command"},
+        BadScript{"SecondLog", "log a\nlog b", "s.txt:2: a second \"log\""},
+        BadScript{"CloseWithAnArgument", "close now", "s.txt:1: too many arguments to \"close\""},
         // What is quoted from the script is escaped and cut.
-        BadScript{"\x1b[2J\x7f\xc3\xa9\"\\",
+        BadScript{"ControlBytesAreEscaped", "\x1b[2J\x7f\xc3\xa9\"\\",
                   "s.txt:1: unknown command \"\\x1B[2J\\x7F\\xC3\\xA9\\\"\\\\\""},
         BadScript{
+            "LongArgumentsAreCut",
             "move 0 "
             "12345678901234567890123456789012345678901234567890123456789012345678901234567890X",
             "s.txt:1: bad y "
             "\"12345678901234567890123456789012345678901234567890123456789012345678901234567890..."
-            "\" (0..479)"}));
+            "\" (0..479)"}),
+    [](const testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // constant on the map, and the map drawn from the julia.dem of the current folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +51,22 @@ TEST(JuliaScreen, RenderingRightAfterEntryIsTheUnitDisc) {
   ASSERT_EQ(words.size(), 9u + 22500u);
   EXPECT_EQ(std::vector<int16_t>(words.begin(), words.begin() + 9),
             (std::vector<int16_t>{1, 0, 1, 0, 2, -200, -200, 400, 400}));
+  // For c = 0 the points that never escape (101 iterations) are the unit disc. The
+  // window is -2..2 on both axes, 300 pixels each, at step 2, column by column; points
+  // within 0.01 of the circle may go either way.
+  int wrong = 0, inside = 0;
+  size_t k = 9;
+  for (int i = 0; i < 300; i += 2) {
+    for (int j = 0; j < 300; j += 2, ++k) {
+      const double x = -2 + i * 4.0 / 300, y = -2 + j * 4.0 / 300;
+      const double r = std::sqrt(x * x + y * y);
+      if (std::abs(r - 1) < 0.01) continue;
+      inside += r < 1;
+      wrong += (words[k] == 101) != (r < 1);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(inside, 4000);  // the disc is pi / 16 of the window
 }
 
 TEST(JuliaScreen, PickingFollowsThePointer) {

@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
+#include "render/bands.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/program.h"
 
@@ -110,17 +111,7 @@ screen picture(const char* name) {
   return s;
 }
 
-int readerband(int16_t n) {
-  struct band {
-    int16_t from;
-    int colour;
-  };
-  static const band bands[] = {{98, 0},  {95, 5},  {85, 14}, {75, 12}, {65, 10},  {55, 9},
-                               {45, 13}, {35, 14}, {15, 3},  {10, 12}, {-1000, 2}};
-  for (const band& b : bands)
-    if (n >= b.from) return b.colour;
-  return -1;
-}
+int readerband(int16_t n) { return bandcolour(n); }
 
 std::vector<std::pair<double, double>> beeps(const std::string& log) {
   std::vector<std::pair<double, double>> out;
