@@ -26,6 +26,7 @@ struct window {
 inline std::vector<window> random(int count, int side, uint32_t seed = 9) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(0, 1);
+  const float fside = static_cast<float>(side);
   auto near_boundary = [&](float& cr, float& ci) {
     do {
       cr = -2.0f + 2.5f * u(rng);
@@ -35,10 +36,10 @@ inline std::vector<window> random(int count, int side, uint32_t seed = 9) {
     } while (true);
   };
   std::vector<window> w = {
-      {true, -1.2f, -1.2f, 2.4f / side, 0, 0, side},              // c = 0: iterates shrink to 0
-      {true, -0.9f, -0.7f, 1.6f / side, -0.75f, 0x1p-70f, side},  // ci far below the rest
-      {false, -2.0f, -1.2f, 2.5f / side, 0, 0, side},             // holds the row k = 0
-      {false, -0.8f, -0.1f, 0.2f / side, 0, 0, side},
+      {true, -1.2f, -1.2f, 2.4f / fside, 0, 0, side},              // c = 0: iterates shrink to 0
+      {true, -0.9f, -0.7f, 1.6f / fside, -0.75f, 0x1p-70f, side},  // ci far below the rest
+      {false, -2.0f, -1.2f, 2.5f / fside, 0, 0, side},             // holds the row k = 0
+      {false, -0.8f, -0.1f, 0.2f / fside, 0, 0, side},
   };
   while (static_cast<int>(w.size()) < count) {
     window v{};
@@ -56,7 +57,7 @@ inline std::vector<window> random(int count, int side, uint32_t seed = 9) {
         cx = -1.5f + 3 * u(rng), cy = -1.5f + 3 * u(rng);
       }
     }
-    v.step = span / side;
+    v.step = span / fside;
     v.x0 = cx - span / 2, v.y0 = cy - span / 2;
     w.push_back(v);
   }
