@@ -86,7 +86,7 @@ inline int16_t escape(float x, float y, float cr, float ci) {
     if (!step(x, y, cr, ci) && n <= 100) return 0;
     if (n > 100) return n;  // the 101st step's stores decide nothing
     int below = below4(x, y);
-    if (below <= 0) return below == 0 ? n : 0;
+    if (below <= 0) return below == 0 ? n : int16_t{0};
   }
 }
 

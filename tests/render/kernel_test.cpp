@@ -33,7 +33,7 @@ TEST(Kernel, PinnedStartsInEveryLane) {
     for (const pinned::start& s : pinned::kStarts)
       for (int at = 0; at < 13; ++at) {
         std::vector<float> x(13);
-        for (int i = 0; i < 13; ++i) x[i] = i == at ? s.x : -2.5f + 0.4f * i;
+        for (int i = 0; i < 13; ++i) x[i] = i == at ? s.x : -2.5f + 0.4f * static_cast<float>(i);
         std::vector<int16_t> got(13);
         k.julia(x.data(), s.y, s.cr, s.ci, got.data(), 13);
         for (int i = 0; i < 13; ++i)
