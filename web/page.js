@@ -46,6 +46,7 @@
       if (ended) { out.fill(0); return; }
       Module._web_fill_audio(buffer, out.length);
       out.set(Module.HEAPF32.subarray(buffer >> 2, (buffer >> 2) + out.length));
+      if (!page.toneHeard && out.some(function(v) { return v !== 0; })) page.toneHeard = true;
     };
     node.connect(audio.destination);
     Module._web_audio_started(audio.sampleRate);
@@ -141,6 +142,7 @@
     stores: 0,           // saves of the store so far
     pressMs: null,       // performance.now() of the last button press on the canvas
     closedMs: null,      // and of the last file closed by the program
+    toneHeard: false,    // whether the speaker has sounded
     present: function(rgba) {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);

@@ -38,6 +38,9 @@ function click(x, y, holdMs = 20, afterMs = 300, button = 'left') {
 const kAtMenu = 'wait 2100\n';
 const kEnterMandelbrot = click(190, 144);
 const kEnterViewer = click(190, 190);
+const kEnterJulia = click(190, 235);
+const kPickOnMap = click(452, 223, 50, 100);
+const kRenderJulia = click(160, 213, 20, 5000);
 const kStepDown = click(310, 430);
 const kRender = click(250, 210, 20, 5000);
 const kLeave = click(7, 5);
@@ -296,6 +299,33 @@ try {
         'the right button aborts a rendering as on the desktop',
         aborted ? `${aborted.length} bytes against ${desktopAborted.length}` : 'no file');
 
+  // The Julia screen: a constant picked on the map, a rendering at step 2.
+  await ui.click(7, 5);
+  await ui.click(190, 235);
+  await ui.click(452, 223, 50, 100);
+  const beforeJulia = await ui.stores();
+  await ui.click(160, 213, 20, 0);
+  await ui.waitForStore(beforeJulia, 60000);
+  const webJulia = await ui.download('julia.2');
+  const desktopJulia = fs.readFileSync(path.join(runHeadless(
+    kAtMenu + kEnterMandelbrot + kLeave + kEnterJulia + kPickOnMap + kRenderJulia + kLeave +
+    kLeave).dir, 'julia.2'));
+  check(webJulia !== null && webJulia.equals(desktopJulia),
+        'julia.2 picked on the map has the bytes of the desktop program\'s',
+        webJulia ? `${webJulia.length} bytes against ${desktopJulia.length}` : 'no file');
+  check(await page.evaluate(() => Module.fractaisPage.toneHeard), 'the renderings beep');
+  await ui.click(7, 5);
+
+  // Files made on a desktop, imported through the picker, are stored and offered back.
+  const importedName = 'julia.7';
+  const beforeImport = await ui.stores();
+  await page.locator('#import').setInputFiles(
+    { name: importedName, mimeType: 'application/octet-stream', buffer: desktopJulia });
+  await ui.waitForStore(beforeImport, 10000);
+  const imported = await ui.download(importedName);
+  check(imported !== null && imported.equals(desktopJulia),
+        'an imported file is stored and offered for download');
+
   // After a reload the viewer shows the stored file as the desktop shows the same file.
   await page.reload();
   await sleep(2300);
@@ -313,8 +343,10 @@ try {
   await ui.click(7, 5);
   const back = await ui.waitForScreen(headlessShot(viewing + kLeave, stored));
   check(back === 0, 'quit returns to the menu', back ? `${back} pixels differ` : '');
-  await ui.click(7, 5, 20, 500);
-  const credits = await page.locator('#console').innerText();
+  await ui.click(7, 5, 20, 0);
+  let credits = '';
+  for (const end = Date.now() + 5000; Date.now() < end && !/1994/.test(credits); await sleep(50))
+    credits = await page.locator('#console').innerText();
   check(/Explorador de Fractais/.test(credits) && /PROJECTO FRACTAIS, Lisboa, 1994/.test(credits),
         'the credit lines are on the page after the program ends', JSON.stringify(credits));
   const black = Buffer.alloc(640 * 480 * 3);
