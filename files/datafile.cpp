@@ -2,6 +2,7 @@
 #include "files/datafile.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,22 @@ void datafilename(char* xoito, const char* kind, int16_t number) {
   std::strcpy(xoito, kind);
   std::strcat(xoito, ".");
   std::strcat(xoito, digits);
+}
+
+datakind kindofname(const char* path) {
+  const char* name = std::strrchr(path, '/');
+  name = name == nullptr ? path : name + 1;
+  if (strcasecmp(name, "julia.dem") == 0) return datakind::map;
+  auto numbered = [&](const char* kind) {
+    const size_t n = std::strlen(kind);
+    if (strncasecmp(name, kind, n) != 0) return false;
+    const char* digits = name + n;
+    const size_t d = std::strlen(digits);
+    return d >= 1 && d <= 3 && std::strspn(digits, "0123456789") == d;
+  };
+  if (numbered("mand.")) return datakind::mandelbrot;
+  if (numbered("julia.")) return datakind::julia;
+  return datakind::none;
 }
 
 int16_t pointsperaxis(int16_t rr) {

@@ -26,6 +26,12 @@ inline constexpr const char* kJuliaKind = "julia";
 // characters.
 void datafilename(char* xoito, const char* kind, int16_t number);
 
+// What a name stands for, told from its last path component alone: "julia.dem" is the
+// map, "mand." or "julia." followed by one to three digits a picture of that kind; any
+// other name is none. Letters are matched without regard to case, as DOS did.
+enum class datakind { none, mandelbrot, julia, map };
+datakind kindofname(const char* path);
+
 // Points on each axis at step `rr` (>= 1): floor(299 / rr) + 1.
 int16_t pointsperaxis(int16_t rr);
 

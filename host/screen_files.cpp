@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace host {
@@ -34,8 +35,12 @@ bool close_file(File& file, const std::string& path, std::string* error) {
   return ok;
 }
 
-// libpng reports errors by longjmp; everything it touches is plain data.
-bool encode_png(FILE* f, int width, int height, int channels, const std::vector<uint8_t>& pixels) {
+}  // namespace
+
+// libpng reports errors by longjmp; everything it touches is plain data, and `row` has
+// returned before libpng works on what it gave.
+bool encode_png_rows(FILE* f, int width, int height, int channels,
+                     const std::function<const uint8_t*(int)>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -48,11 +53,18 @@ bool encode_png(FILE* f, int width, int height, int channels, const std::vector<
                channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, pixels.data() + size_t(y) * size_t(width) * size_t(channels));
+  for (int y = 0; y < height; ++y) png_write_row(png, row(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+namespace {
+
+bool encode_png(FILE* f, int width, int height, int channels, const std::vector<uint8_t>& pixels) {
+  return encode_png_rows(f, width, height, channels, [&](int y) {
+    return pixels.data() + size_t(y) * size_t(width) * size_t(channels);
+  });
 }
 
 std::vector<uint8_t> screen_rgb(FrameSource& source, bool with_cursor) {

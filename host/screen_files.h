@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,11 @@ bool save_dump(FrameSource& source, const std::string& path, std::string* error)
 // exist yet (made exclusively, so an existing file is never written over). Gives the
 // name made in `name`; on failure no file is left and `error` says why.
 bool save_new_screenshot(FrameSource& source, std::string* name, std::string* error);
+
+// Encodes a `width` × `height` PNG of 8-bit RGB (channels 3) or RGBA (4) into `f`, rows
+// from the top: row(y) gives the bytes of row y, valid until the next call. False when
+// encoding or writing failed; errno then tells a write error.
+bool encode_png_rows(FILE* f, int width, int height, int channels,
+                     const std::function<const uint8_t*(int)>& row);
 
 }  // namespace host

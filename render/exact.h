@@ -56,11 +56,14 @@ inline float hundredths(int16_t v) {
   return static_cast<float>(round64(static_cast<ext>(v) / 100));
 }
 
-// The per-pixel step span / 300, not rounded to float.
-inline ext pixelstep(float span) { return round64(static_cast<ext>(span) / 300); }
+// The per-pixel step span / 300 (span / points for a picture of another width), not
+// rounded to float.
+inline ext pixelstep(float span, int32_t points = 300) {
+  return round64(static_cast<ext>(span) / points);
+}
 
 // The coordinate of offset `o`: o * q + edge, stored as float.
-inline float coordinate(int16_t o, ext q, float edge) {
+inline float coordinate(int32_t o, ext q, float edge) {
   return static_cast<float>(round64(round64(static_cast<ext>(o) * q) + edge));
 }
 

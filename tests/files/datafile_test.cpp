@@ -30,6 +30,21 @@ TEST(DataFile, Names) {
   }
 }
 
+TEST(DataFile, KindFromTheNameAlone) {
+  const struct {
+    const char* path;
+    datakind kind;
+  } cases[] = {
+      {"mand.2", datakind::mandelbrot},  {"some/folder/julia.123", datakind::julia},
+      {"julia.dem", datakind::map},      {"/data/JULIA.DEM", datakind::map},
+      {"MAND.17", datakind::mandelbrot}, {"mand.1234", datakind::none},
+      {"mand.", datakind::none},         {"mand.-5", datakind::none},
+      {"mand.2.png", datakind::none},    {"julia.dem/", datakind::none},
+      {"xmand.2", datakind::none},       {"mand.pcx", datakind::none},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kindofname(c.path), c.kind) << c.path;
+}
+
 TEST(DataFile, ScanIsColumnByColumnWithTheOffsetsOfTheStep) {
   const struct {
     int16_t rr, m;

@@ -35,6 +35,14 @@ std::vector<int16_t> read_words(const std::string& path);
 // Lines of a host log.
 std::vector<std::string> read_lines(const std::string& path);
 
+// A decoded PNG as 8-bit RGB, row by row (width 0 when it cannot be read).
+struct rgb_picture {
+  unsigned width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(unsigned x, unsigned y) const { return rgb.data() + 3 * (size_t(y) * width + x); }
+};
+rgb_picture read_png(const std::string& path);
+
 // Path of a file the build made beside the program (pictures, julia.dem).
 std::string build_file(const std::string& name);
 

@@ -1,0 +1,347 @@
+// fractais-tool run from the command line: its files against those the program writes
+// for the same values, its pictures against what the viewer and the loader show, and
+// every refusal with its message, exit code 2 and no output left behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devices/graphics.h"
+#include "files/pcx.h"
+#include "host/host.h"
+#include "platform/dos.h"
+#include "platform/vga.h"
+#include "shell/startup.h"
+#include "tests/program/screen_checks.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screenchecks::click;
+using testsupport::read_bytes;
+using testsupport::read_png;
+using testsupport::rgb_picture;
+using testsupport::scratch_dir;
+
+struct result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the tool in `dir` with `args`; its standard output and error are kept outside it.
+result tool(const std::string& dir, const std::vector<std::string>& args) {
+  const std::string out = dir + ".out", err = dir + ".err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(TOOL_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TOOL_EXE, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+// The files the headless program writes: the Mandelbrot start window at steps 2 and 1
+// (mand.2, mand.3), the viewer showing mand.2 (viewer.png), and a Julia set for a
+// constant picked on the map at steps 2 and 1 (julia.2, julia.3). Each test makes its own,
+// as the tests may run at once.
+class ProgramFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = scratch_dir(std::string("tool_program_") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string render_mand = click(250, 300, 20, 3000), render_julia = click(160, 213, 20, 3000);
+    const std::string script =
+        screenchecks::enter_mandelbrot() + render_mand + click(310, 430) + click(575, 297) +
+        render_mand + screenchecks::leave_screen() +
+        screenchecks::enter_viewer() + click(120, 425) + click(120, 425) +
+        click(150, 200, 20, 500) + "move 600 460\nwait 50\nshot viewer.png\n" +
+        screenchecks::leave_screen() +
+        screenchecks::enter_julia() + click(400, 250, 50, 100) + render_julia +
+        click(268, 430) + click(471, 421) + render_julia + screenchecks::leave_and_end();
+    const auto r = testsupport::run_program(dir_, script);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  }
+  std::string file(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+TEST_F(ProgramFiles, RenderWritesTheProgramsBytes) {
+  // c as the program stored it: sign words and magnitudes.
+  const std::vector<int16_t> h = testsupport::read_words(file("julia.2"));
+  ASSERT_GE(h.size(), 9u);
+  const std::string cr = std::to_string(h[0] == 0 ? -h[1] : h[1]);
+  const std::string ci = std::to_string(h[2] == 0 ? -h[3] : h[3]);
+  ASSERT_NE(cr + ci, "00") << "the pick gave c = 0";
+
+  const std::string dir = scratch_dir("tool_render");
+  struct rendering {
+    std::vector<std::string> args;
+    std::string program_file;
+  };
+  const std::vector<rendering> cases = {
+      {{"render", "mand", "-200", "-150", "300", "--step", "2", "-o", "m2"}, "mand.2"},
+      {{"render", "mand", "-200", "-150", "300", "--step", "1", "-o", "m1"}, "mand.3"},
+      {{"render", "julia", "-200", "-200", "400", "--c", cr, ci, "--step", "2", "-o", "j2"},
+       "julia.2"},
+      {{"render", "julia", "-200", "-200", "400", "--c", cr, ci, "--step", "1", "-o", "j1"},
+       "julia.3"},
+  };
+  for (const rendering& c : cases) {
+    const result r = tool(dir, c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto expected = read_bytes(file(c.program_file));
+    ASSERT_FALSE(expected.empty()) << c.program_file;
+    EXPECT_EQ(read_bytes(dir + "/" + c.args.back()), expected) << c.program_file;
+  }
+  // Only the outputs are left: no private folder, no temporary name.
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"m1", "m2", "j1", "j2"}));
+}
+
+TEST_F(ProgramFiles, ImageAtScreenSizeIsThePngOfTheStepOneFile) {
+  const std::vector<int16_t> h = testsupport::read_words(file("julia.3"));
+  ASSERT_GE(h.size(), 9u);
+  const std::string cr = std::to_string(h[0] == 0 ? -h[1] : h[1]);
+  const std::string ci = std::to_string(h[2] == 0 ? -h[3] : h[3]);
+  const std::string dir = scratch_dir("tool_image");
+  ASSERT_EQ(tool(dir, {"png", file("mand.3"), "-o", "m.png"}).code, 0);
+  ASSERT_EQ(tool(dir, {"png", file("julia.3"), "-o", "j.png"}).code, 0);
+  ASSERT_EQ(tool(dir, {"image", "mand", "-200", "-150", "300", "--size", "300x300", "-o", "mi.png"})
+                .code,
+            0);
+  ASSERT_EQ(tool(dir, {"image", "julia", "-200", "-200", "400", "--c", cr, ci, "--size",
+                       "300x300", "--threads", "3", "-o", "ji.png"})
+                .code,
+            0);
+  const rgb_picture m = read_png(dir + "/m.png"), j = read_png(dir + "/j.png");
+  ASSERT_EQ(m.width, 300u);
+  EXPECT_EQ(read_png(dir + "/mi.png").rgb, m.rgb);
+  EXPECT_EQ(read_png(dir + "/ji.png").rgb, j.rgb);
+}
+
+TEST(ToolImage, ThreadsAndSamplesGiveTheSamePicture) {
+  // A window on the set's boundary, rows shared out among 1, 2 and 7 threads; with 2 × 2
+  // samples a pixel, the average of the picture twice as large at one sample.
+  const std::string dir = scratch_dir("tool_threads");
+  const std::vector<std::string> view = {"image", "mand", "-80", "10", "40"};
+  auto make = [&](const std::string& size, const std::string& aa, const std::string& threads,
+                  const std::string& out) {
+    std::vector<std::string> a = view;
+    for (const char* s : {"--size", size.c_str(), "--aa", aa.c_str(), "--threads",
+                                 threads.c_str(), "-o", out.c_str()})
+      a.push_back(s);
+    const result r = tool(dir, a);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return read_png(dir + "/" + out);
+  };
+  const rgb_picture one = make("257x131", "2", "1", "one.png");
+  ASSERT_EQ(one.width, 257u);
+  ASSERT_EQ(one.height, 131u);
+  EXPECT_EQ(make("257x131", "2", "2", "two.png").rgb, one.rgb);
+  EXPECT_EQ(make("257x131", "2", "7", "seven.png").rgb, one.rgb);
+
+  const rgb_picture big = make("514x262", "1", "7", "big.png");
+  ASSERT_EQ(big.width, 514u);
+  int differing = 0;
+  for (unsigned y = 0; y < one.height; ++y)
+    for (unsigned x = 0; x < one.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        unsigned sum = 0;
+        for (unsigned s = 0; s < 4; ++s) sum += big.at(2 * x + s % 2, 2 * y + s / 2)[c];
+        differing += one.at(x, y)[c] != (sum + 2) / 4;
+      }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ProgramFiles, PngIsWhatTheViewerDraws) {
+  const std::string dir = scratch_dir("tool_png");
+  ASSERT_EQ(tool(dir, {"png", file("mand.2"), "-o", "points.png"}).code, 0);
+  ASSERT_EQ(tool(dir, {"png", file("mand.2"), "-o", "filled.png", "--fill"}).code, 0);
+  ASSERT_EQ(tool(dir, {"png", file("mand.2"), "-o", "big.png", "--fill", "--scale", "3"}).code, 0);
+  const rgb_picture viewer = read_png(file("viewer.png")), points = read_png(dir + "/points.png"),
+                    filled = read_png(dir + "/filled.png"), big = read_png(dir + "/big.png");
+  ASSERT_EQ(viewer.width, 640u);
+  ASSERT_EQ(points.width, 300u);
+  ASSERT_EQ(filled.width, 300u);
+  ASSERT_EQ(big.width, 900u);
+  const std::vector<uint8_t> black = {0, 0, 0};
+  auto rgb = [](const uint8_t* p) { return std::vector<uint8_t>(p, p + 3); };
+  // Points at the viewer's pixels; black between them, or the point's colour with --fill.
+  int wrong = 0;
+  for (unsigned y = 0; y < 300; ++y)
+    for (unsigned x = 0; x < 300; ++x) {
+      const auto shown = rgb(viewer.at(10 + (x & ~1u), 63 + (y & ~1u)));
+      const bool point = x % 2 == 0 && y % 2 == 0;
+      wrong += rgb(points.at(x, y)) != (point ? shown : black);
+      wrong += rgb(filled.at(x, y)) != shown;
+      wrong += rgb(big.at(3 * x + 2, 3 * y + 1)) != shown;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_NE(rgb(points.at(0, 0)), black);  // the window's corner lies outside the set
+}
+
+TEST(ToolPng, PcxIsTheLoadersPlanesInTheStartPalette) {
+  static testsupport::fake_host host;
+  platform::boot(host);
+  startdisplay();
+  host::Rgb palette[16];
+  vga::palette_rgb(palette);
+  const screenchecks::screen loaded = screenchecks::picture("menu.pcx");
+
+  const std::string dir = scratch_dir("tool_pcx");
+  const result r = tool(dir, {"png", testsupport::build_file("menu.pcx"), "-o", "menu.png"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const rgb_picture p = read_png(dir + "/menu.png");
+  ASSERT_EQ(p.width, 640u);
+  ASSERT_EQ(p.height, 480u);
+  int wrong = 0;
+  for (unsigned i = 0; i < 640u * 480u; ++i) {
+    const host::Rgb& c = palette[loaded[i]];
+    wrong += p.rgb[3 * i] != c.r || p.rgb[3 * i + 1] != c.g || p.rgb[3 * i + 2] != c.b;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+void words(const std::string& path, std::vector<int16_t> w) { screenchecks::write_words(path, w); }
+
+TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
+  const std::string dir = scratch_dir("tool_info");
+  // A Julia file of c = -0.75 + 0.10i aborted after three points, and one with a stray byte.
+  words(dir + "/julia.7", {0, 75, 1, 10, 2, -200, -200, 400, 400, 5, 6, 7});
+  {
+    std::vector<uint8_t> b = read_bytes(file("mand.2"));
+    b.push_back(9);
+    std::ofstream(dir + "/mand.44", std::ios::binary).write(reinterpret_cast<char*>(b.data()),
+                                                            std::streamsize(b.size()));
+  }
+  const result text = tool(dir, {"info", file("mand.2"), "julia.7", "mand.44"});
+  EXPECT_EQ(text.code, 0) << text.err;
+  for (const char* expected :
+       {"mand.2: Mandelbrot picture", "x1    -200: real part of the left column",
+        "view window: -2.00 - 1.50i at the top left to 1.00 + 1.50i at the bottom right",
+        "points: 150 x 150 = 22500 expected, 22500 present: complete\n",
+        "file length: 45010 bytes", "julia.7: Julia picture", "c = -0.75 + 0.10i",
+        "22500 expected, 3 present: short by 22497", "file length: 24 bytes",
+        "complete, 1 more bytes after the last point"})
+    EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+
+  const result json = tool(dir, {"info", "--json", "julia.7", file("mand.2")});
+  EXPECT_EQ(json.code, 0) << json.err;
+  const size_t nl = json.out.find('\n');
+  ASSERT_NE(nl, std::string::npos);
+  const std::string first = json.out.substr(0, nl), second = json.out.substr(nl + 1);
+  for (const char* expected : {"\"kind\":\"julia\"", "\"c\":{\"im\":0.1,\"re\":-0.75}",
+                               "\"complete\":false", "\"short_by\":22497", "\"length\":24",
+                               "\"header\":{\"ci\":10,\"cis\":1,\"cr\":75,\"crs\":0,\"rr\":2"})
+    EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+  EXPECT_NE(second.find("\"points_present\":22500"), std::string::npos) << second;
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
+
+  // A damaged file among good ones: the good ones are told, the damaged one refused.
+  words(dir + "/mand.5", {0, -200, -150, 300, 300, 50});
+  const result damaged = tool(dir, {"info", "mand.5", "julia.7"});
+  EXPECT_EQ(damaged.code, 2);
+  EXPECT_EQ(damaged.err, "fractais-tool: mand.5: damaged header: step 0 is below 1\n");
+  EXPECT_NE(damaged.out.find("julia.7: Julia picture"), std::string::npos);
+}
+
+TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
+  const std::string dir = scratch_dir("tool_errors");
+  words(dir + "/mand.5", {-3, -200, -150, 300, 300});
+  words(dir + "/julia.6", {1, 0, 1, 0, 2});
+  words(dir + "/mand.2", {2, -200, -150, 300, 300, 50});
+  fs::create_directory(dir + "/mand.8");
+  fs::create_directory(dir + "/taken.png");
+  std::ofstream(dir + "/notes.txt") << "not a data file\n";
+  struct refusal {
+    std::vector<std::string> args;
+    std::string message;  // a part of the one line
+  };
+  const std::string m = "mand", j = "julia";
+  const std::vector<refusal> cases = {
+      {{"info", "notes.txt"}, "notes.txt: unknown file kind"},
+      {{"png", "notes.txt", "-o", "out.png"}, "notes.txt: unknown file kind"},
+      {{"png", "mand.9", "-o", "out.png"}, "cannot read mand.9: No such file or directory"},
+      {{"png", "mand.8", "-o", "out.png"}, "cannot read mand.8: Is a directory"},
+      {{"png", "missing.pcx", "-o", "out.png"}, "cannot read missing.pcx: No such file"},
+      {{"png", "mand.5", "-o", "out.png"}, "mand.5: damaged header: step -3 is below 1"},
+      {{"png", "julia.6", "-o", "out.png"}, "julia.6: damaged header: the file ends within its 9-word header"},
+      {{"png", "mand.2", "-o", "out.png", "--scale", "17"}, "--scale 17 is outside 1 to 16"},
+      {{"png", "mand.2", "-o", "out.png", "--scale", "0"}, "--scale 0 is outside 1 to 16"},
+      {{"png", "mand.2", "-o", "taken.png"}, "cannot write taken.png: Is a directory"},
+      {{"png", "mand.2", "-o", "no/such/folder.png"}, "cannot write no/such/folder.png: No such file"},
+      {{"render", m, "40000", "-150", "300", "--step", "1", "-o", "out"}, "x1 40000 is outside 16 bits"},
+      {{"render", m, "-200", "-32769", "300", "--step", "1", "-o", "out"}, "x2 -32769 is outside 16 bits"},
+      {{"render", j, "-200", "-200", "400", "--c", "5", "32768", "--step", "1", "-o", "out"},
+       "--c imaginary part 32768 is outside 16 bits"},
+      {{"render", j, "-200", "-200", "400", "--step", "1", "-o", "out"}, "julia needs its constant"},
+      {{"render", m, "-200", "-150", "300", "--c", "1", "2", "--step", "1", "-o", "out"}, "--c is for julia only"},
+      {{"render", m, "-200", "-150", "300", "--step", "0", "-o", "out"}, "--step 0 is outside 1 to 99"},
+      {{"render", m, "-200", "-150", "300", "--step", "100", "-o", "out"}, "--step 100 is outside 1 to 99"},
+      {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "taken.png"}, "cannot write taken.png"},
+      {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "/proc/out"}, "cannot write /proc/out"},
+      {{"render", "spiral", "1", "2", "3", "--step", "1", "-o", "out"}, "kind"},
+      {{"image", m, "-200", "-150", "300", "--size", "20001x10", "-o", "out.png"}, "width and height must be 1 to 20000"},
+      {{"image", m, "-200", "-150", "300", "--size", "10x0", "-o", "out.png"}, "width and height must be 1 to 20000"},
+      {{"image", m, "-200", "-150", "300", "--size", "ten", "-o", "out.png"}, "WIDTHxHEIGHT"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "9", "-o", "out.png"}, "--aa 9 is outside 1 to 8"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "0", "-o", "out.png"}, "--aa 0 is outside 1 to 8"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--threads", "0", "-o", "out.png"}, "--threads 0 is below 1"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "-o", "/proc/out.png"}, "cannot write /proc/out.png"},
+      {{"image", m, "-200", "-150", "x", "--size", "9x9", "-o", "out.png"}, "span"},
+      {{"frobnicate"}, "frobnicate"},
+      {{}, "subcommand"},
+  };
+  std::set<std::string> before;
+  for (const auto& e : fs::directory_iterator(dir)) before.insert(e.path().filename().string());
+  for (const refusal& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    const result r = tool(dir, c.args);
+    EXPECT_EQ(r.code, 2) << line;
+    EXPECT_EQ(r.err.rfind("fractais-tool: ", 0), 0u) << line << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << line << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << ": " << r.err;
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(dir)) after.insert(e.path().filename().string());
+    EXPECT_EQ(after, before) << line;
+    EXPECT_TRUE(fs::is_empty(dir + "/taken.png")) << line;
+  }
+}
+
+TEST(ToolHelp, TheToolAndEveryCommand) {
+  const std::string dir = scratch_dir("tool_help");
+  for (const char* command : {"", "info", "png", "render", "image"}) {
+    std::vector<std::string> args;
+    if (*command) args.push_back(command);
+    args.push_back("--help");
+    const result r = tool(dir, args);
+    EXPECT_EQ(r.code, 0) << command;
+    EXPECT_NE(r.out.find("Usage: fractais-tool"), std::string::npos) << command << r.out;
+  }
+}
+
+}  // namespace

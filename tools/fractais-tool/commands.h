@@ -1,0 +1,37 @@
+// The tool's commands. Each throws failure (tools/fractais-tool/failure.h) when it
+// cannot do its job, and leaves no partial output file behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// Text, or one JSON object a line, for every file on standard output. A file that cannot
+// be read is reported on standard error and passed over; false when any was.
+bool info(const std::vector<std::string>& paths, bool json);
+
+// A data file as a 300 × 300 PNG (points only, or each point's step × step block with
+// `fill`), or a .pcx picture as 640 × 480, enlarged `scale` times.
+void png(const std::string& path, const std::string& out, int scale, bool fill);
+
+// What to render: the view window in hundredths (left edge, top edge, span) and for a
+// Julia set its constant c in hundredths.
+struct view {
+  bool julia = false;
+  int16_t x1 = 0, x2 = 0, span = 0;
+  int16_t cr = 0, ci = 0;
+};
+
+// The data file the interactive renderer writes for `v` at `step`.
+void render(const view& v, int16_t step, const std::string& out);
+
+struct imagesize {
+  int width = 0, height = 0;
+};
+// The picture of `v` at any size, each pixel the average of aa × aa samples, on
+// `threads` threads.
+void image(const view& v, imagesize size, int aa, int threads, const std::string& out);
+
+}  // namespace tool

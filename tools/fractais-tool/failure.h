@@ -1,0 +1,19 @@
+// What every command throws when it cannot do its job: a one-line message for the user.
+// The tool prints it on standard error and ends with exit code 2.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tool {
+
+constexpr int kFailed = 2;
+
+struct failure : std::runtime_error {
+  explicit failure(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The message of the last failed system call on `path`: "cannot write x.png: No space left".
+[[noreturn]] void fail_errno(const std::string& action, const std::string& path);
+
+}  // namespace tool

@@ -1,0 +1,148 @@
+// `info`: every header field of a data file with its meaning, and how complete it is.
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/datafiles.h"
+#include "tools/fractais-tool/failure.h"
+
+namespace tool {
+
+namespace {
+
+const char* kindname(datakind k) {
+  switch (k) {
+    case datakind::mandelbrot: return "mandelbrot";
+    case datakind::julia: return "julia";
+    case datakind::map: return "map";
+    case datakind::none: break;
+  }
+  return "none";
+}
+
+const char* kindtitle(datakind k) {
+  switch (k) {
+    case datakind::mandelbrot: return "Mandelbrot picture";
+    case datakind::julia: return "Julia picture";
+    case datakind::map: return "map of the Julia screen (Mandelbrot layout)";
+    case datakind::none: break;
+  }
+  return "";
+}
+
+// re + im·i from hundredths: "-2.00 - 1.50i".
+std::string complex(int re, int im) {
+  return decimal(re) + (im < 0 ? " - " : " + ") + decimal(std::abs(im)) + "i";
+}
+
+double units(int hundredths) { return hundredths / 100.0; }
+
+nlohmann::json complexjson(int re, int im) { return {{"re", units(re)}, {"im", units(im)}}; }
+
+nlohmann::json asjson(const datafile& d) {
+  const viewheader& v = d.view;
+  nlohmann::json header = nlohmann::json::object();
+  if (d.kind == datakind::julia) {
+    header["crs"] = d.julia.crs;
+    header["cr"] = d.julia.cr;
+    header["cis"] = d.julia.cis;
+    header["ci"] = d.julia.ci;
+  }
+  header["rr"] = v.rr;
+  header["x1"] = v.x1;
+  header["x2"] = v.x2;
+  header["x3"] = v.x3;
+  header["x4"] = v.x4;
+  nlohmann::json j = {
+      {"file", d.path},
+      {"kind", kindname(d.kind)},
+      {"length", d.length},
+      {"header", header},
+      {"step", v.rr},
+      {"view",
+       {{"left", units(v.x1)},
+        {"top", units(v.x2)},
+        {"width", units(v.x3)},
+        {"height", units(v.x4)},
+        {"top_left", complexjson(v.x1, v.x2)},
+        {"bottom_right", complexjson(v.x1 + v.x3, v.x2 + v.x4)}}},
+      {"points_per_axis", d.perside},
+      {"points_expected", d.expected},
+      {"points_present", d.present},
+      {"complete", d.present >= d.expected},
+      {"short_by", d.present >= d.expected ? 0 : d.expected - d.present},
+      {"extra_bytes", d.extrabytes},
+  };
+  if (d.kind == datakind::julia) j["c"] = complexjson(creal(d.julia), cimag(d.julia));
+  return j;
+}
+
+std::string astext(const datafile& d) {
+  const viewheader& v = d.view;
+  std::ostringstream o;
+  o << d.path << ": " << kindtitle(d.kind) << "\n";
+  auto line = [&](const std::string& field, const std::string& meaning) {
+    char label[32];
+    std::snprintf(label, sizeof label, "  %-6s", field.c_str());
+    o << label << meaning << "\n";
+  };
+  if (d.kind == datakind::julia) {
+    const juliaheader& h = d.julia;
+    line("crs", std::to_string(h.crs) + ": real part of c " +
+                    (h.crs == 0 ? "negative" : "zero or positive"));
+    line("cr", std::to_string(h.cr) + ": its magnitude, hundredths");
+    line("cis", std::to_string(h.cis) + ": imaginary part of c " +
+                    (h.cis == 0 ? "negative" : "zero or positive"));
+    line("ci", std::to_string(h.ci) + ": its magnitude, hundredths");
+  }
+  line("rr", std::to_string(v.rr) + ": step between computed points, pixels");
+  line("x1", std::to_string(v.x1) + ": real part of the left column, hundredths (" +
+                 decimal(v.x1) + ")");
+  line("x2", std::to_string(v.x2) + ": imaginary part of the top row, hundredths (" +
+                 decimal(v.x2) + ", growing downwards)");
+  line("x3", std::to_string(v.x3) + ": horizontal span of the 300 columns, hundredths (" +
+                 decimal(v.x3) + ")");
+  line("x4", std::to_string(v.x4) + ": vertical span of the 300 rows, hundredths (" +
+                 decimal(v.x4) + ")");
+  o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
+    << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
+  if (d.kind == datakind::julia)
+    o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
+  o << "  points: " << d.perside << " x " << d.perside << " = " << d.expected << " expected, "
+    << d.present << " present: ";
+  if (d.present >= d.expected)
+    o << "complete";
+  else
+    o << "short by " << d.expected - d.present;
+  if (d.extrabytes > 0) o << ", " << d.extrabytes << " more bytes after the last point";
+  o << "\n  file length: " << d.length << " bytes\n";
+  return o.str();
+}
+
+}  // namespace
+
+bool info(const std::vector<std::string>& paths, bool json) {
+  bool all = true;
+  bool first = true;
+  for (const std::string& p : paths) {
+    try {
+      const datafile d = readdatafile(p);
+      if (json) {
+        std::cout << asjson(d).dump() << "\n";
+      } else {
+        std::cout << (first ? "" : "\n") << astext(d);
+        first = false;
+      }
+    } catch (const failure& e) {
+      std::cout.flush();
+      std::fprintf(stderr, "fractais-tool: %s\n", e.what());
+      all = false;
+    }
+  }
+  std::cout.flush();
+  return all;
+}
+
+}  // namespace tool

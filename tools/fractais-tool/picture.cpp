@@ -1,0 +1,102 @@
+#include "tools/fractais-tool/picture.h"
+
+#include "render/bands.h"
+#include "render/exact.h"
+#include "render/kernel.h"
+#include "tools/fractais-tool/machine.h"
+
+namespace tool {
+
+picture::picture(const view& v, imagesize size, int aa) : v_(v), size_(size), aa_(aa) {
+  const float xx1 = exact::hundredths(v.x1), xx2 = exact::hundredths(v.x2);
+  const float xx3 = exact::hundredths(v.span);
+  const int32_t columns = size.width * aa;
+  // As the renderers: the Mandelbrot rows take the step unrounded, the Julia rows its
+  // single-precision copy.
+  const exact::ext q = exact::pixelstep(xx3, columns);
+  down_ = v.julia ? static_cast<exact::ext>(static_cast<float>(q)) : q;
+  top_ = xx2;
+  cr_ = exact::hundredths(v.cr);
+  ci_ = exact::hundredths(v.ci);
+  across_.resize(size_t(columns));
+  for (int32_t i = 0; i < columns; ++i) across_[size_t(i)] = exact::coordinate(i, q, xx1);
+  const auto& colours = screencolours();
+  for (int16_t n = 0; n < int16_t(bandrgb_.size()); ++n) bandrgb_[size_t(n)] = colours[bandcolour(n)];
+}
+
+void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
+                  std::vector<uint32_t>& sums) const {
+  const int n = int(across_.size()), w = size_.width;
+  counts.resize(size_t(n));
+  sums.assign(size_t(w) * 3, 0);
+  for (int s = 0; s < aa_; ++s) {
+    const float k = exact::coordinate(int32_t(y) * aa_ + s, down_, top_);
+    if (v_.julia)
+      kernel::julia_row(across_.data(), k, cr_, ci_, counts.data(), n);
+    else
+      kernel::mandel_row(across_.data(), k, counts.data(), n);
+    for (int x = 0; x < n; ++x) {
+      const int16_t c = counts[size_t(x)];  // 1..101
+      const host::Rgb& p = bandrgb_[size_t(c) & 127];
+      uint32_t* sum = &sums[3 * size_t(x / aa_)];
+      sum[0] += p.r;
+      sum[1] += p.g;
+      sum[2] += p.b;
+    }
+  }
+  const uint32_t samples = uint32_t(aa_) * uint32_t(aa_);
+  for (size_t i = 0; i < size_t(w) * 3; ++i) rgb[i] = uint8_t((sums[i] + samples / 2) / samples);
+}
+
+rowmaker::rowmaker(const picture& p, int threads)
+    : p_(p),
+      height_(p.size().height),
+      rowbytes_(p.size().width * 3),
+      slots_(std::min(height_, std::max(4 * threads, 16))),
+      ring_(size_t(slots_) * size_t(rowbytes_)),
+      ready_(size_t(slots_), -1) {
+  for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+}
+
+rowmaker::~rowmaker() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    stopping_ = true;
+  }
+  freed_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void rowmaker::work() {
+  std::vector<int16_t> counts;
+  std::vector<uint32_t> sums;
+  for (;;) {
+    const int y = next_.fetch_add(1);
+    if (y >= height_) return;
+    {
+      std::unique_lock<std::mutex> lock(m_);
+      freed_.wait(lock, [&] { return stopping_ || y < released_ + slots_; });
+      if (stopping_) return;
+    }
+    const size_t slot = size_t(y % slots_);
+    p_.row(y, ring_.data() + slot * size_t(rowbytes_), counts, sums);
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      ready_[slot] = y;
+    }
+    made_.notify_all();
+  }
+}
+
+const uint8_t* rowmaker::get(int y) {
+  const size_t slot = size_t(y % slots_);
+  std::unique_lock<std::mutex> lock(m_);
+  if (y > released_) {
+    released_ = y;
+    freed_.notify_all();
+  }
+  made_.wait(lock, [&] { return ready_[slot] == y; });
+  return ring_.data() + slot * size_t(rowbytes_);
+}
+
+}  // namespace tool

@@ -1,0 +1,78 @@
+// `render`: the program's own renderer run on the quiet host, so the scan, the bands and
+// the arithmetic are the interactive program's code. The renderer writes mand.N or
+// julia.N in the current folder; it runs in a private folder beside the output, and
+// its file is renamed to the output only when complete.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "files/datafile.h"
+#include "render/exact.h"
+#include "render/render.h"
+#include "shell/controls/state.h"
+#include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/machine.h"
+#include "tools/fractais-tool/output.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs in `dir` while it lives, then goes back to the folder it came from.
+class inside {
+ public:
+  explicit inside(const std::string& dir) : back_(open(".", O_RDONLY | O_DIRECTORY)) {
+    if (back_ < 0 || chdir(dir.c_str()) != 0) fail_errno("cannot enter", dir);
+  }
+  ~inside() {
+    if (fchdir(back_) != 0) std::abort();  // nothing after it could find its files
+    close(back_);
+  }
+
+ private:
+  int back_;
+};
+
+bool wholeandsynced(const std::string& path, uintmax_t length) {
+  std::error_code ec;
+  if (fs::file_size(path, ec) != length || ec) return false;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
+}  // namespace
+
+void render(const view& v, int16_t step, const std::string& out) {
+  startmachine();
+  constexpr int16_t kFile = 2;
+  char name[10];
+  datafilename(name, v.julia ? "julia" : "mand", kFile);
+
+  scratch_folder scratch(out);
+  {
+    inside here(scratch.path());
+    if (v.julia) {
+      const juliaconstant c{v.cr, v.ci, exact::hundredths(v.cr), exact::hundredths(v.ci)};
+      julia(v.x1, v.x2, v.span, step, kFile, c);
+    } else {
+      mandelbrot(v.x1, v.x2, v.span, v.span, step, kFile);
+    }
+  }
+  const int16_t m = pointsperaxis(step);
+  const uintmax_t length = 2u * (v.julia ? 9u : 5u) + 2u * uintmax_t(m) * uintmax_t(m);
+  if (!wholeandsynced((fs::path(scratch.path()) / name).string(), length)) {
+    if (errno == 0) errno = EIO;
+    fail_errno("cannot write", out);
+  }
+  scratch.move_out(name, out);
+}
+
+}  // namespace tool
