@@ -39,7 +39,9 @@ std::vector<std::string> read_lines(const std::string& path);
 struct rgb_picture {
   unsigned width = 0, height = 0;
   std::vector<uint8_t> rgb;
-  const uint8_t* at(unsigned x, unsigned y) const { return rgb.data() + 3 * (size_t(y) * width + x); }
+  const uint8_t* at(unsigned x, unsigned y) const {
+    return rgb.data() + 3 * (size_t(y) * width + x);
+  }
 };
 rgb_picture read_png(const std::string& path);
 

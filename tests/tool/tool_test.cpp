@@ -71,15 +71,15 @@ class ProgramFiles : public ::testing::Test {
   void SetUp() override {
     dir_ = scratch_dir(std::string("tool_program_") +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const std::string render_mand = click(250, 300, 20, 3000), render_julia = click(160, 213, 20, 3000);
+    const std::string render_mand = click(250, 300, 20, 3000),
+                      render_julia = click(160, 213, 20, 3000);
     const std::string script =
         screenchecks::enter_mandelbrot() + render_mand + click(310, 430) + click(575, 297) +
-        render_mand + screenchecks::leave_screen() +
-        screenchecks::enter_viewer() + click(120, 425) + click(120, 425) +
-        click(150, 200, 20, 500) + "move 600 460\nwait 50\nshot viewer.png\n" +
-        screenchecks::leave_screen() +
-        screenchecks::enter_julia() + click(400, 250, 50, 100) + render_julia +
-        click(268, 430) + click(471, 421) + render_julia + screenchecks::leave_and_end();
+        render_mand + screenchecks::leave_screen() + screenchecks::enter_viewer() +
+        click(120, 425) + click(120, 425) + click(150, 200, 20, 500) +
+        "move 600 460\nwait 50\nshot viewer.png\n" + screenchecks::leave_screen() +
+        screenchecks::enter_julia() + click(400, 250, 50, 100) + render_julia + click(268, 430) +
+        click(471, 421) + render_julia + screenchecks::leave_and_end();
     const auto r = testsupport::run_program(dir_, script);
     ASSERT_EQ(r.exit_code, 0) << r.err;
   }
@@ -129,11 +129,11 @@ TEST_F(ProgramFiles, ImageAtScreenSizeIsThePngOfTheStepOneFile) {
   const std::string dir = scratch_dir("tool_image");
   ASSERT_EQ(tool(dir, {"png", file("mand.3"), "-o", "m.png"}).code, 0);
   ASSERT_EQ(tool(dir, {"png", file("julia.3"), "-o", "j.png"}).code, 0);
-  ASSERT_EQ(tool(dir, {"image", "mand", "-200", "-150", "300", "--size", "300x300", "-o", "mi.png"})
-                .code,
-            0);
-  ASSERT_EQ(tool(dir, {"image", "julia", "-200", "-200", "400", "--c", cr, ci, "--size",
-                       "300x300", "--threads", "3", "-o", "ji.png"})
+  ASSERT_EQ(
+      tool(dir, {"image", "mand", "-200", "-150", "300", "--size", "300x300", "-o", "mi.png"}).code,
+      0);
+  ASSERT_EQ(tool(dir, {"image", "julia", "-200", "-200", "400", "--c", cr, ci, "--size", "300x300",
+                       "--threads", "3", "-o", "ji.png"})
                 .code,
             0);
   const rgb_picture m = read_png(dir + "/m.png"), j = read_png(dir + "/j.png");
@@ -150,8 +150,8 @@ TEST(ToolImage, ThreadsAndSamplesGiveTheSamePicture) {
   auto make = [&](const std::string& size, const std::string& aa, const std::string& threads,
                   const std::string& out) {
     std::vector<std::string> a = view;
-    for (const char* s : {"--size", size.c_str(), "--aa", aa.c_str(), "--threads",
-                                 threads.c_str(), "-o", out.c_str()})
+    for (const char* s : {"--size", size.c_str(), "--aa", aa.c_str(), "--threads", threads.c_str(),
+                          "-o", out.c_str()})
       a.push_back(s);
     const result r = tool(dir, a);
     EXPECT_EQ(r.code, 0) << r.err;
@@ -234,18 +234,17 @@ TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
   {
     std::vector<uint8_t> b = read_bytes(file("mand.2"));
     b.push_back(9);
-    std::ofstream(dir + "/mand.44", std::ios::binary).write(reinterpret_cast<char*>(b.data()),
-                                                            std::streamsize(b.size()));
+    std::ofstream(dir + "/mand.44", std::ios::binary)
+        .write(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
   }
   const result text = tool(dir, {"info", file("mand.2"), "julia.7", "mand.44"});
   EXPECT_EQ(text.code, 0) << text.err;
   for (const char* expected :
        {"mand.2: Mandelbrot picture", "x1    -200: real part of the left column",
         "view window: -2.00 - 1.50i at the top left to 1.00 + 1.50i at the bottom right",
-        "points: 150 x 150 = 22500 expected, 22500 present: complete\n",
-        "file length: 45010 bytes", "julia.7: Julia picture", "c = -0.75 + 0.10i",
-        "22500 expected, 3 present: short by 22497", "file length: 24 bytes",
-        "complete, 1 more bytes after the last point"})
+        "points: 150 x 150 = 22500 expected, 22500 present: complete\n", "file length: 45010 bytes",
+        "julia.7: Julia picture", "c = -0.75 + 0.10i", "22500 expected, 3 present: short by 22497",
+        "file length: 24 bytes", "complete, 1 more bytes after the last point"})
     EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
 
   const result json = tool(dir, {"info", "--json", "julia.7", file("mand.2")});
@@ -288,29 +287,45 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
       {{"png", "mand.8", "-o", "out.png"}, "cannot read mand.8: Is a directory"},
       {{"png", "missing.pcx", "-o", "out.png"}, "cannot read missing.pcx: No such file"},
       {{"png", "mand.5", "-o", "out.png"}, "mand.5: damaged header: step -3 is below 1"},
-      {{"png", "julia.6", "-o", "out.png"}, "julia.6: damaged header: the file ends within its 9-word header"},
+      {{"png", "julia.6", "-o", "out.png"},
+       "julia.6: damaged header: the file ends within its 9-word header"},
       {{"png", "mand.2", "-o", "out.png", "--scale", "17"}, "--scale 17 is outside 1 to 16"},
       {{"png", "mand.2", "-o", "out.png", "--scale", "0"}, "--scale 0 is outside 1 to 16"},
       {{"png", "mand.2", "-o", "taken.png"}, "cannot write taken.png: Is a directory"},
-      {{"png", "mand.2", "-o", "no/such/folder.png"}, "cannot write no/such/folder.png: No such file"},
-      {{"render", m, "40000", "-150", "300", "--step", "1", "-o", "out"}, "x1 40000 is outside 16 bits"},
-      {{"render", m, "-200", "-32769", "300", "--step", "1", "-o", "out"}, "x2 -32769 is outside 16 bits"},
+      {{"png", "mand.2", "-o", "no/such/folder.png"},
+       "cannot write no/such/folder.png: No such file"},
+      {{"render", m, "40000", "-150", "300", "--step", "1", "-o", "out"},
+       "x1 40000 is outside 16 bits"},
+      {{"render", m, "-200", "-32769", "300", "--step", "1", "-o", "out"},
+       "x2 -32769 is outside 16 bits"},
       {{"render", j, "-200", "-200", "400", "--c", "5", "32768", "--step", "1", "-o", "out"},
        "--c imaginary part 32768 is outside 16 bits"},
-      {{"render", j, "-200", "-200", "400", "--step", "1", "-o", "out"}, "julia needs its constant"},
-      {{"render", m, "-200", "-150", "300", "--c", "1", "2", "--step", "1", "-o", "out"}, "--c is for julia only"},
-      {{"render", m, "-200", "-150", "300", "--step", "0", "-o", "out"}, "--step 0 is outside 1 to 99"},
-      {{"render", m, "-200", "-150", "300", "--step", "100", "-o", "out"}, "--step 100 is outside 1 to 99"},
-      {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "taken.png"}, "cannot write taken.png"},
-      {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "/proc/out"}, "cannot write /proc/out"},
+      {{"render", j, "-200", "-200", "400", "--step", "1", "-o", "out"},
+       "julia needs its constant"},
+      {{"render", m, "-200", "-150", "300", "--c", "1", "2", "--step", "1", "-o", "out"},
+       "--c is for julia only"},
+      {{"render", m, "-200", "-150", "300", "--step", "0", "-o", "out"},
+       "--step 0 is outside 1 to 99"},
+      {{"render", m, "-200", "-150", "300", "--step", "100", "-o", "out"},
+       "--step 100 is outside 1 to 99"},
+      {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "taken.png"},
+       "cannot write taken.png"},
+      {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "/proc/out"},
+       "cannot write /proc/out"},
       {{"render", "spiral", "1", "2", "3", "--step", "1", "-o", "out"}, "kind"},
-      {{"image", m, "-200", "-150", "300", "--size", "20001x10", "-o", "out.png"}, "width and height must be 1 to 20000"},
-      {{"image", m, "-200", "-150", "300", "--size", "10x0", "-o", "out.png"}, "width and height must be 1 to 20000"},
+      {{"image", m, "-200", "-150", "300", "--size", "20001x10", "-o", "out.png"},
+       "width and height must be 1 to 20000"},
+      {{"image", m, "-200", "-150", "300", "--size", "10x0", "-o", "out.png"},
+       "width and height must be 1 to 20000"},
       {{"image", m, "-200", "-150", "300", "--size", "ten", "-o", "out.png"}, "WIDTHxHEIGHT"},
-      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "9", "-o", "out.png"}, "--aa 9 is outside 1 to 8"},
-      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "0", "-o", "out.png"}, "--aa 0 is outside 1 to 8"},
-      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--threads", "0", "-o", "out.png"}, "--threads 0 is below 1"},
-      {{"image", m, "-200", "-150", "300", "--size", "9x9", "-o", "/proc/out.png"}, "cannot write /proc/out.png"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "9", "-o", "out.png"},
+       "--aa 9 is outside 1 to 8"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "0", "-o", "out.png"},
+       "--aa 0 is outside 1 to 8"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "--threads", "0", "-o", "out.png"},
+       "--threads 0 is below 1"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9", "-o", "/proc/out.png"},
+       "cannot write /proc/out.png"},
       {{"image", m, "-200", "-150", "x", "--size", "9x9", "-o", "out.png"}, "span"},
       {{"frobnicate"}, "frobnicate"},
       {{}, "subcommand"},

@@ -12,14 +12,14 @@ namespace tool {
 struct datafile {
   std::string path;
   datakind kind = datakind::none;
-  uintmax_t length = 0;   // bytes
-  juliaheader julia{};    // Julia files: the constant's four words
-  viewheader view{};      // step and view window (a Julia file's last five words)
-  int headerwords = 0;    // 5 or 9
-  int16_t perside = 0;    // points on each axis
-  int64_t expected = 0;   // point words of a complete file
-  int64_t present = 0;    // point words in the file (a cut last word not counted)
-  int64_t extrabytes = 0; // bytes after the last expected or complete point word
+  uintmax_t length = 0;         // bytes
+  juliaheader julia{};          // Julia files: the constant's four words
+  viewheader view{};            // step and view window (a Julia file's last five words)
+  int headerwords = 0;          // 5 or 9
+  int16_t perside = 0;          // points on each axis
+  int64_t expected = 0;         // point words of a complete file
+  int64_t present = 0;          // point words in the file (a cut last word not counted)
+  int64_t extrabytes = 0;       // bytes after the last expected or complete point word
   std::vector<int16_t> counts;  // perside², scan order; -1 where the file has none
 };
 

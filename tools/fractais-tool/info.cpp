@@ -12,24 +12,23 @@ namespace tool {
 
 namespace {
 
-const char* kindname(datakind k) {
-  switch (k) {
-    case datakind::mandelbrot: return "mandelbrot";
-    case datakind::julia: return "julia";
-    case datakind::map: return "map";
-    case datakind::none: break;
-  }
-  return "none";
-}
+struct kindwords {
+  const char* name;   // in JSON
+  const char* title;  // in the text
+};
 
-const char* kindtitle(datakind k) {
+kindwords words(datakind k) {
   switch (k) {
-    case datakind::mandelbrot: return "Mandelbrot picture";
-    case datakind::julia: return "Julia picture";
-    case datakind::map: return "map of the Julia screen (Mandelbrot layout)";
-    case datakind::none: break;
+    case datakind::mandelbrot:
+      return {"mandelbrot", "Mandelbrot picture"};
+    case datakind::julia:
+      return {"julia", "Julia picture"};
+    case datakind::map:
+      return {"map", "map of the Julia screen (Mandelbrot layout)"};
+    case datakind::none:
+      break;
   }
-  return "";
+  return {"none", ""};
 }
 
 // re + im·i from hundredths: "-2.00 - 1.50i".
@@ -57,7 +56,7 @@ nlohmann::json asjson(const datafile& d) {
   header["x4"] = v.x4;
   nlohmann::json j = {
       {"file", d.path},
-      {"kind", kindname(d.kind)},
+      {"kind", words(d.kind).name},
       {"length", d.length},
       {"header", header},
       {"step", v.rr},
@@ -82,7 +81,7 @@ nlohmann::json asjson(const datafile& d) {
 std::string astext(const datafile& d) {
   const viewheader& v = d.view;
   std::ostringstream o;
-  o << d.path << ": " << kindtitle(d.kind) << "\n";
+  o << d.path << ": " << words(d.kind).title << "\n";
   auto line = [&](const std::string& field, const std::string& meaning) {
     char label[32];
     std::snprintf(label, sizeof label, "  %-6s", field.c_str());
@@ -98,8 +97,8 @@ std::string astext(const datafile& d) {
     line("ci", std::to_string(h.ci) + ": its magnitude, hundredths");
   }
   line("rr", std::to_string(v.rr) + ": step between computed points, pixels");
-  line("x1", std::to_string(v.x1) + ": real part of the left column, hundredths (" +
-                 decimal(v.x1) + ")");
+  line("x1",
+       std::to_string(v.x1) + ": real part of the left column, hundredths (" + decimal(v.x1) + ")");
   line("x2", std::to_string(v.x2) + ": imaginary part of the top row, hundredths (" +
                  decimal(v.x2) + ", growing downwards)");
   line("x3", std::to_string(v.x3) + ": horizontal span of the 300 columns, hundredths (" +
@@ -108,8 +107,7 @@ std::string astext(const datafile& d) {
                  decimal(v.x4) + ")");
   o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
     << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
-  if (d.kind == datakind::julia)
-    o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
+  if (d.kind == datakind::julia) o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
   o << "  points: " << d.perside << " x " << d.perside << " = " << d.expected << " expected, "
     << d.present << " present: ";
   if (d.present >= d.expected)

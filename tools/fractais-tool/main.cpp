@@ -55,7 +55,9 @@ struct viewargs {
   std::vector<long long> c;
 
   void add(CLI::App* cmd) {
-    cmd->add_option("kind", kind, "mand or julia")->required()->check(CLI::IsMember({"mand", "julia"}));
+    cmd->add_option("kind", kind, "mand or julia")
+        ->required()
+        ->check(CLI::IsMember({"mand", "julia"}));
     cmd->add_option("x1", x1, "real part of the left edge, hundredths")->required();
     cmd->add_option("x2", x2, "imaginary part of the top edge (growing downwards), hundredths")
         ->required();
@@ -88,8 +90,9 @@ struct viewargs {
 int run(int argc, char** argv) {
   CLI::App app{"Inspect, convert and render the fractal data files of fractais.", "fractais-tool"};
   app.require_subcommand(1, 1);
-  app.footer("Values are in hundredths, as the screens take them; negative values are plain "
-             "arguments (render mand -200 -150 300 --step 2 -o mand.2).");
+  app.footer(
+      "Values are in hundredths, as the screens take them; negative values are plain "
+      "arguments (render mand -200 -150 300 --step 2 -o mand.2).");
 
   std::vector<std::string> infofiles;
   bool json = false;
@@ -100,8 +103,8 @@ int run(int argc, char** argv) {
   std::string pngin, pngout;
   int scale = 1;
   bool fill = false;
-  CLI::App* png = app.add_subcommand(
-      "png", "a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG");
+  CLI::App* png =
+      app.add_subcommand("png", "a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG");
   png->add_option("file", pngin, "mand.N, julia.N, julia.dem or a .pcx picture")->required();
   png->add_option("-o,--output", pngout, "the PNG to write (default: FILE.png)");
   png->add_option("--scale", scale, "enlarge 1 to 16 times, without smoothing");

@@ -21,7 +21,8 @@ picture::picture(const view& v, imagesize size, int aa) : v_(v), size_(size), aa
   across_.resize(size_t(columns));
   for (int32_t i = 0; i < columns; ++i) across_[size_t(i)] = exact::coordinate(i, q, xx1);
   const auto& colours = screencolours();
-  for (int16_t n = 0; n < int16_t(bandrgb_.size()); ++n) bandrgb_[size_t(n)] = colours[bandcolour(n)];
+  for (int16_t n = 0; n < int16_t(bandrgb_.size()); ++n)
+    bandrgb_[size_t(n)] = colours[bandcolour(n)];
 }
 
 void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,

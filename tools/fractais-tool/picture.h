@@ -22,8 +22,7 @@ class picture {
   picture(const view& v, imagesize size, int aa);
   imagesize size() const { return size_; }
   // Row y as 3 × width bytes of RGB; `counts` is the caller's scratch.
-  void row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
-           std::vector<uint32_t>& sums) const;
+  void row(int y, uint8_t* rgb, std::vector<int16_t>& counts, std::vector<uint32_t>& sums) const;
 
  private:
   view v_;

@@ -60,7 +60,7 @@ void render(const view& v, int16_t step, const std::string& out) {
   {
     inside here(scratch.path());
     if (v.julia) {
-      const juliaconstant c{v.cr, v.ci, exact::hundredths(v.cr), exact::hundredths(v.ci)};
+      const controls::juliaconstant c{v.cr, v.ci, exact::hundredths(v.cr), exact::hundredths(v.ci)};
       julia(v.x1, v.x2, v.span, step, kFile, c);
     } else {
       mandelbrot(v.x1, v.x2, v.span, v.span, step, kFile);
