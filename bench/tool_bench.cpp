@@ -1,0 +1,63 @@
+// The command-line tool: `render` against the program's renderer it runs, and `image`
+// on every core against one thread.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "render/render.h"
+#include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/machine.h"
+#include "tools/fractais-tool/picture.h"
+
+namespace {
+
+const tool::view kStart = {false, -200, -150, 300, 0, 0};
+
+// The tool's machine, in a folder of /tmp for the files.
+std::string folder() {
+  static const std::string dir = [] {
+    tool::startmachine();
+    const auto d = std::filesystem::temp_directory_path() / "fractais-tool-bench";
+    std::filesystem::create_directories(d);
+    return d.string();
+  }();
+  return dir;
+}
+
+// The whole command: a private folder, the renderer, the check, the rename.
+void BM_ToolRenderStep1(benchmark::State& state) {
+  const std::string out = folder() + "/mand.out";
+  for (auto _ : state) tool::render(kStart, 1, out);
+}
+BENCHMARK(BM_ToolRenderStep1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The renderer alone on the same machine.
+void BM_ToolsRendererAloneStep1(benchmark::State& state) {
+  if (chdir(folder().c_str()) != 0) std::abort();
+  for (auto _ : state) mandelbrot(-200, -150, 300, 300, 1, 2);
+}
+BENCHMARK(BM_ToolsRendererAloneStep1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows of a 4000 × 4000 start window, made on Arg threads and taken in order, as the
+// PNG writer takes them (without the encoding).
+void BM_Image4000(benchmark::State& state) {
+  folder();
+  const tool::picture p(kStart, {4000, 4000}, 1);
+  int64_t sum = 0;
+  for (auto _ : state) {
+    tool::rowmaker rows(p, int(state.range(0)));
+    for (int y = 0; y < 4000; ++y) sum += rows.get(y)[3 * y];
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Image4000)
+    ->Arg(1)
+    ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+}  // namespace
