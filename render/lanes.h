@@ -8,11 +8,16 @@
 //                     the bit mask of equal lanes, the bit mask of a comparison
 //
 // Each lane holds one point of the row. All lanes step together; kVectors independent
-// registers per step hide the latency of one dependency chain. A lane whose point has
-// left, reached 101, or met a rounding its certificate cannot prove, is served on its
-// own (the count written, or the rule evaluated for that point by exact::escape) and
-// takes the next point of the row; idle lanes at the end of a row sit at z = c = 0 and
-// never finish.
+// registers per step hide the latency of one dependency chain. The step is the one of
+// certified::step, lane by lane: products of floats are exact in double, each sum rounds
+// once, and a store is proven when s - e and s + e (e = 2^-51 (|a| + |s|), four times the
+// bound on the distance between the double and the extended result) round to the same
+// float; the test is proven when |z|^2 is more than 2^-48 away from 4. The whole argument
+// is in render/certified.h. A lane whose point has left or reached 101 is served on its
+// own: its count is written and it takes the next point of the row. A lane with an
+// unproven store or test repeats that step alone with the second proof (an exact double
+// sum); proven, it goes on with the others, unproven, its point is evaluated by the rule
+// (exact::escape). Idle lanes at the end of a row sit at z = c = 0 and never finish.
 // (No include guard: included once per instruction set.)
 
 namespace {
