@@ -1,6 +1,7 @@
 #include "host/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,29 @@ constexpr int kAudioRateHz = 48000;
 constexpr char kTitle[] = "Explorador de Fractais";
 // How long the title tells what became of a screenshot.
 constexpr milliseconds kTitleNoticeFor{2000};
+// After a full-screen toggle or a size change, how long the window system is given to
+// carry it out before the window's real size is compared with what SDL believes.
+constexpr milliseconds kSettleFor{300};
+
+// The size the window system gives the window, when it can be asked (X11): SDL's own
+// record can be wrong, as after a full-screen request that no window manager carried
+// out, when SDL records the screen's size for a window that kept its own.
+bool real_window_size(SDL_Window* window, int* w, int* h) {
+#if defined(FRACTAIS_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  XWindowAttributes a;
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) {
+    *w = a.width;
+    *h = a.height;
+    return true;
+  }
+#else
+  (void)window, (void)w, (void)h;
+#endif
+  return false;
+}
 
 class SdlHost final : public Host {
  public:
@@ -79,6 +103,7 @@ class SdlHost final : public Host {
   void restore_title_when_due(Clock::time_point now);
   void set_title(const std::string& title);
   void layout();
+  void settle_when_due(Clock::time_point now);
   void present();
   void present_if_changed() {
     if (source_ && (force_present_ || source_->activity() != presented_activity_)) present();
@@ -111,6 +136,7 @@ class SdlHost final : public Host {
   Clock::time_point last_pump_{};
   Clock::time_point last_present_{};
   Clock::time_point title_back_at_{};  // a notice is in the title until then; zero: none
+  Clock::time_point settle_at_{};      // the real size is to be checked then; zero: done
   uint64_t presented_activity_ = ~uint64_t(0);
   uint64_t activity_at_check_ = ~uint64_t(0);
   uint32_t countdown_ = kPollsPerCheck;
@@ -203,6 +229,7 @@ void SdlHost::check() {
   if (now - last_pump_ >= kPumpEvery) pump_events();
   input_.tick(now_us());
   restore_title_when_due(now);
+  settle_when_due(now);
   if (!source_) return;
   uint64_t activity = source_->activity();
   bool idle = activity == activity_at_check_;
@@ -249,6 +276,7 @@ void SdlHost::sleep_ms(uint32_t ms) {
   pump_events();
   input_.tick(now_us());
   restore_title_when_due(Clock::now());
+  settle_when_due(Clock::now());
   present_if_changed();
 }
 
@@ -280,6 +308,7 @@ void SdlHost::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           layout();
+          settle_at_ = Clock::now() + kSettleFor;
           force_present_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -366,14 +395,37 @@ void SdlHost::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   layout();
+  settle_at_ = Clock::now() + kSettleFor;
   force_present_ = true;
 }
 
+// The pointer is mapped with the size the window really has; the picture is drawn with
+// the renderer's output size, which follows SDL's record of it.
 void SdlHost::layout() {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  real_window_size(window_, &w, &h);
   window_view_ = letterbox(w, h);
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) output_view_ = letterbox(w, h);
+}
+
+// Once a toggle or a size change has had time to take effect: where SDL's record of the
+// size is not the window's, the window did not get what was asked. A full screen that
+// did not come is given up (back to a window), and SDL is told the size the window
+// has, so that the picture is drawn into it at its place and scale.
+void SdlHost::settle_when_due(Clock::time_point now) {
+  if (settle_at_ == Clock::time_point{} || now < settle_at_) return;
+  settle_at_ = Clock::time_point{};
+  int w = 0, h = 0, real_w = 0, real_h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (!real_window_size(window_, &real_w, &real_h) || (real_w == w && real_h == h)) return;
+  if (fullscreen_) {
+    fullscreen_ = false;
+    SDL_SetWindowFullscreen(window_, 0);
+  }
+  SDL_SetWindowSize(window_, real_w, real_h);
+  layout();
+  force_present_ = true;
 }
 
 void SdlHost::present() {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Full screen and back in the real window, with no window manager (full screen cannot
+# take effect: the window must stay as it was) and under openbox (it does): after every
+# F11 and Alt+Enter the picture must sit at its place and scale, pixel for pixel the
+# screen the headless host shows, and a click on a menu item must open it.
+#
+# usage: fullscreen_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
+set -u
+exe=$(realpath "$1")
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/window_lib.sh"
+
+if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
+  need_tools xvfb-run xdotool import openbox
+  need_python_pil
+  rm -rf "$work"
+  mkdir -p "$work/headless"
+  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+fi
+
+# Where the pointer rests while the screen is compared: over no hot area.
+rest_x=630
+rest_y=470
+
+# The headless screens to compare with: the menu, and the Mandelbrot screen opened from
+# it, each with the pointer resting.
+(cd "$work/headless" &&
+  printf '%s\n' "wait 2100" "move $rest_x $rest_y" "wait 500" "shot menu.png" \
+    "move 190 144" "wait 20" "down left" "wait 150" "up left" "wait 500" \
+    "move $rest_x $rest_y" "wait 500" "shot mandelbrot.png" "close" >script.txt &&
+  FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
+
+# The window's content, sampled at the middle of every screen pixel, must be headless/$1.
+expect_screen() {
+  capture "$work/capture.png"
+  "$python" - "$work/capture.png" "$work/headless/$1" "$WIDTH" "$HEIGHT" <<'PY' || fail "$2: the window does not show headless/$1 at its place and scale (see $work/capture.png)"
+import sys
+from PIL import Image
+capture, expected = Image.open(sys.argv[1]).convert("RGB"), Image.open(sys.argv[2]).convert("RGB")
+w, h = int(sys.argv[3]), int(sys.argv[4])
+if capture.size != (w, h):
+    sys.exit(f"captured {capture.size}, the window is {w} x {h}")
+if w * 3 <= h * 4:
+    vw, vh = w, w * 3 // 4
+else:
+    vw, vh = h * 4 // 3, h
+ox, oy = (w - vw) // 2, (h - vh) // 2
+cap, exp = capture.load(), expected.load()
+bad = [(x, y) for y in range(480) for x in range(640)
+       if cap[ox + (2 * x + 1) * vw // 1280, oy + (2 * y + 1) * vh // 960] != exp[x, y]]
+if bad:
+    sys.exit(f"{len(bad)} of 307200 pixels differ, first at {bad[0]}")
+PY
+}
+
+# Presses a toggle ($1, as xdotool names it) and checks the window's size ($2 x $3), the
+# menu at its place and scale, and that a click on the Mandelbrot item opens that
+# screen; then goes back to the menu.
+toggle_and_check() {
+  local what="$4: $1"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key "$1"
+  sleep 1
+  window_size
+  [ "$WIDTH" -eq "$2" ] && [ "$HEIGHT" -eq "$3" ] ||
+    fail "$what: the window is $WIDTH x $HEIGHT, expected $2 x $3"
+  point_at $rest_x $rest_y
+  sleep 0.4
+  expect_screen menu.png "$what"
+  click_at 190 144
+  sleep 0.4
+  point_at $rest_x $rest_y
+  sleep 0.4
+  expect_screen mandelbrot.png "$what, then a click on the Mandelbrot item"
+  click_at 7 5
+  sleep 0.4
+}
+
+# $1: the window manager's name for messages; the sizes full screen gives.
+round_trips() {
+  start_program
+  sleep 2.5
+  toggle_and_check F11 "$2" "$3" "$1"
+  toggle_and_check F11 1280 960 "$1"
+  toggle_and_check alt+Return "$2" "$3" "$1"
+  toggle_and_check alt+Return 1280 960 "$1"
+  point_at 7 5
+  click_at 7 5
+  expect_exit_0
+}
+
+round_trips "no window manager" 1280 960
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+round_trips openbox 1600 1200
+kill "$wm"
+echo "F11 and Alt+Enter round trips: picture and clicks right without a window manager and under openbox"
