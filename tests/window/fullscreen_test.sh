@@ -5,18 +5,12 @@
 # screen the headless host shows, and a click on a menu item must open it.
 #
 # usage: fullscreen_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
-set -u
-exe=$(realpath "$1")
-work=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/window_lib.sh"
+source "$(dirname "$0")/window_lib.sh" "$@"
 
 if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
   need_tools xvfb-run xdotool import openbox
   need_python_pil
-  rm -rf "$work"
-  mkdir -p "$work/headless"
-  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+  enter_x
 fi
 
 # Where the pointer rests while the screen is compared: over no hot area.

@@ -5,18 +5,12 @@
 # headless host shows for the same screen.
 #
 # usage: screenshot_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
-set -u
-exe=$(realpath "$1")
-work=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/window_lib.sh"
+source "$(dirname "$0")/window_lib.sh" "$@"
 
 if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
   need_tools xvfb-run xdotool xprop
   need_python_pil
-  rm -rf "$work"
-  mkdir -p "$work/headless"
-  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+  enter_x
 fi
 
 # The menu with the pointer resting at (630, 470), headless: as the user sees it (shot)

@@ -1,5 +1,16 @@
-# Helpers for the real-window tests: sourced by a test script that runs inside xvfb-run
-# with `work` (its scratch folder) and `exe` (the program) set.
+# Helpers for the real-window tests, sourced with the test's arguments PROGRAM WORK_DIR:
+# sets exe (the program) and work (the scratch folder).
+set -u
+exe=$(realpath "$1")
+work=$2
+
+# Runs the test script again inside a virtual X server, in an empty scratch folder (with
+# an empty headless/ for headless runs to compare with).
+enter_x() {
+  rm -rf "$work"
+  mkdir -p "$work/headless"
+  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+}
 
 fail() {
   echo "FAIL: $*"
