@@ -55,20 +55,20 @@ toggle_and_check() {
   local what="$4: $1"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key "$1"
-  sleep 1
+  sleep 0.7
   window_size
   [ "$WIDTH" -eq "$2" ] && [ "$HEIGHT" -eq "$3" ] ||
     fail "$what: the window is $WIDTH x $HEIGHT, expected $2 x $3"
   point_at $rest_x $rest_y
-  sleep 0.4
+  sleep 0.25
   expect_screen menu.png "$what"
   click_at 190 144
-  sleep 0.4
+  sleep 0.25
   point_at $rest_x $rest_y
-  sleep 0.4
+  sleep 0.25
   expect_screen mandelbrot.png "$what, then a click on the Mandelbrot item"
   click_at 7 5
-  sleep 0.4
+  sleep 0.25
 }
 
 # $1: the window manager's name for messages; the sizes full screen gives.
