@@ -239,6 +239,16 @@ try {
   figures.firstFrameMs = await page.evaluate(() => Module.fractaisPage.firstFrameMs);
   check(figures.firstFrameMs !== null && figures.firstFrameMs < 1000,
         'first frame within 1 s of navigation', `${figures.firstFrameMs?.toFixed(0)} ms`);
+  const look = await page.evaluate(() => {
+    const c = document.getElementById('screen'), style = getComputedStyle(c);
+    return { width: c.getBoundingClientRect().width * devicePixelRatio,
+             height: c.getBoundingClientRect().height * devicePixelRatio,
+             rendering: style.imageRendering, cursor: style.cursor };
+  });
+  check(look.width % 640 === 0 && look.width / 640 === look.height / 480 &&
+        look.rendering === 'pixelated' && look.cursor === 'none',
+        'the canvas is scaled by a whole number, pixelated, without the browser\'s pointer',
+        JSON.stringify(look));
   const menu = headlessShot(kAtMenu);
   check(await ui.waitForScreen(menu, undefined, 5000) === 0, 'the menu follows the intro');
 
@@ -283,6 +293,13 @@ try {
   // A second rendering, aborted with the right button: held down before the click that
   // starts it, it makes the first point the last.
   await sleep(500);
+  await page.evaluate(() => {
+    window.menus = { asked: 0, shown: 0 };
+    window.addEventListener('contextmenu', (e) => {
+      ++window.menus.asked;
+      if (!e.defaultPrevented) ++window.menus.shown;
+    });
+  });
   const beforeAbort = await ui.stores();
   await ui.move(250, 210);
   await page.mouse.down({ button: 'right' });
@@ -298,6 +315,9 @@ try {
   check(aborted !== null && aborted.equals(desktopAborted) && aborted.length < desktopMand.length,
         'the right button aborts a rendering as on the desktop',
         aborted ? `${aborted.length} bytes against ${desktopAborted.length}` : 'no file');
+  const menus = await page.evaluate(() => window.menus);
+  check(menus.asked > 0 && menus.shown === 0, 'the right button opens no context menu',
+        JSON.stringify(menus));
 
   // The Julia screen: a constant picked on the map, a rendering at step 2.
   await ui.click(7, 5);
@@ -351,6 +371,10 @@ try {
         'the credit lines are on the page after the program ends', JSON.stringify(credits));
   const black = Buffer.alloc(640 * 480 * 3);
   check(differing(await ui.screen(), black) === 0, 'the canvas is black after the end');
+  // A double click on the credit lines over the canvas selects nothing.
+  await page.mouse.dblclick(...await ui.at(40, 4));
+  const selected = await page.evaluate(() => window.getSelection().toString());
+  check(selected === '', 'a double click selects nothing', JSON.stringify(selected));
 } finally {
   await browser.close();
   server.kill();
