@@ -55,7 +55,7 @@ build: configure
 # The pictures come from the native build's artwork generator.
 web: build web-deps
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DFRACTAIS_DATA_DIR=$(abspath $(BUILD))
+	  -DFRACTAIS_DATA_DIR=$(abspath $(BUILD)) -DFRACTAIS_WERROR=$(WERROR)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web

@@ -50,7 +50,9 @@ class WebHost final : public Host {
   WebHost();
 
   void attach(FrameSource* source) override { source_ = source; }
-  void set_close_handler(void (*handler)()) override { close_handler_ = handler; }
+  // A page is closed by the browser, which runs nothing of the program's any more: the
+  // stored files are those of the last close, and a rendering under way is not kept.
+  void set_close_handler(void (*)()) override {}
   bool mouse_installed() const override { return true; }
   uint64_t now_us() override { return uint64_t((emscripten_get_now() - start_ms_) * 1000); }
   void sleep_ms(uint32_t ms) override;
@@ -91,7 +93,6 @@ class WebHost final : public Host {
   static EM_BOOL on_focus(int type, const EmscriptenFocusEvent* e, void* self);
 
   FrameSource* source_ = nullptr;
-  void (*close_handler_)() = nullptr;
   PointerInput input_;
   std::unique_ptr<SquareWave> wave_;
   uint32_t tone_hz_ = 0;
