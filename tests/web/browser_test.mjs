@@ -220,7 +220,9 @@ class Explorer {
 // ---- the run ------------------------------------------------------------------------
 
 const { server, url } = await serve(site);
-const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+// A small /dev/shm (a container) must not end the browser; root runs it without its sandbox.
+const args = ['--disable-dev-shm-usage'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({
   executablePath: findOnPath(['chromium', 'chromium-browser', 'google-chrome']),
   args,
@@ -268,11 +270,17 @@ try {
   const mandScreen = headlessShot(kAtMenu + kEnterMandelbrot);
   check(await ui.waitForScreen(mandScreen) === 0, 'a click opens the Mandelbrot screen');
   await ui.click(310, 430);
-  const before = await ui.stores();
-  await ui.click(250, 210, 20, 0);
-  await ui.waitForStore(before, 120000);
-  figures.webRenderS = await page.evaluate(() =>
-    (Module.fractaisPage.closedMs - Module.fractaisPage.pressMs) / 1000);
+  // The rendering three times (each writes the same file): the best time counts.
+  const renderings = [];
+  for (let k = 0; k < 3; ++k) {
+    const before = await ui.stores();
+    await ui.click(250, 210, 20, 0);
+    await ui.waitForStore(before, 120000);
+    renderings.push(await page.evaluate(() =>
+      (Module.fractaisPage.closedMs - Module.fractaisPage.pressMs) / 1000));
+    await sleep(300);
+  }
+  figures.webRenderS = Math.min(...renderings);
 
   // The same rendering natively: the run with it less the run without, the best of three.
   const best = (script) => Math.min(...[0, 1, 2].map(() => runHeadless(script).seconds));
