@@ -12,6 +12,7 @@
 #include "screens/screens.h"
 #include "screens/showing.h"
 #include "shell/controls/controls.h"
+#include "shell/controls/fields.h"
 
 using controls::b;
 using controls::drawfield;
@@ -21,15 +22,13 @@ using controls::numberdown;
 using controls::plusone;
 using controls::pointinrect;
 using controls::shared;
+using controls::viewerjulianumber;
+using controls::viewermandnumber;
 using controls::waitleftup;
 
 namespace hot = controls::hot;
 
 namespace {
-
-// box, minus sign (none), digits, digit count.
-const field mandnumber{{65, 421, 110, 437}, {-1, 430}, {72, 430}, 3};
-const field julianumber{{194, 422, 238, 438}, {-1, 430}, {201, 430}, 3};
 
 // The two picture windows lie where the Julia screen has its picture and its map.
 constexpr controls::point kLeftWindow = controls::kJuliaCorner;
@@ -118,8 +117,8 @@ void viewer(shared& s) {
   LoadPCX("verf.pcx");
   showcursor();
   // The picture supplies the boxes; the cursor keeps the menu's shape.
-  drawfield(mandnumber, s.x9, xes);
-  drawfield(julianumber, s.x10, xes);
+  drawfield(viewermandnumber, s.x9, xes);
+  drawfield(viewerjulianumber, s.x10, xes);
   bool domer = false;
 
   // The click that opened the viewer is not taken again.
@@ -131,10 +130,10 @@ void viewer(shared& s) {
 
     if (pointinrect(&mp, &hot::quit)) domer = true;
     if (pointinrect(&mp, &hot::go1)) showmandelbrot(s);
-    if (pointinrect(&mp, &hot::udw)) spin(mandnumber, &s.x9, numberdown, xes);
-    if (pointinrect(&mp, &hot::uup)) spin(mandnumber, &s.x9, plusone, xes);
-    if (pointinrect(&mp, &hot::ddw)) spin(julianumber, &s.x10, numberdown, xes);
-    if (pointinrect(&mp, &hot::d2p)) spin(julianumber, &s.x10, plusone, xes);
+    if (pointinrect(&mp, &hot::udw)) spin(viewermandnumber, &s.x9, numberdown, xes);
+    if (pointinrect(&mp, &hot::uup)) spin(viewermandnumber, &s.x9, plusone, xes);
+    if (pointinrect(&mp, &hot::ddw)) spin(viewerjulianumber, &s.x10, numberdown, xes);
+    if (pointinrect(&mp, &hot::d2p)) spin(viewerjulianumber, &s.x10, plusone, xes);
     if (pointinrect(&mp, &hot::go2)) showjulia(s);
   }
   setarea(1, 1, 620, 433);

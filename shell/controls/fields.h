@@ -1,6 +1,7 @@
-// The numeric fields of the Mandelbrot and Julia screens: each field's box (cleared
+// The numeric fields of the Mandelbrot and Julia screens and of the viewer: each field's box (cleared
 // before a redraw), the place of its minus sign (x < 0: an unsigned field), the place of
-// its digits, and its digit count. The screens and their zoom selections draw from these.
+// its digits, and its digit count. The screens, their zoom selections and the screen
+// pictures draw from these.
 #pragma once
 
 #include "shell/controls/controls.h"
@@ -23,5 +24,9 @@ inline constexpr field juliatop{{108, 418, 153, 434}, {109, 427}, {116, 427}, 3}
 inline constexpr field juliaside{{181, 418, 225, 434}, kNoMinus, {189, 427}, 3};   // x3
 inline constexpr field juliastep{{279, 418, 296, 433}, kNoMinus, {282, 427}, 2};   // rr
 inline constexpr field juliafile{{415, 419, 457, 433}, kNoMinus, {424, 427}, 3};   // x8
+
+// The viewer.
+inline constexpr field viewermandnumber{{65, 421, 110, 437}, kNoMinus, {72, 430}, 3};     // x9
+inline constexpr field viewerjulianumber{{194, 422, 238, 438}, kNoMinus, {201, 430}, 3};  // x10
 
 }  // namespace controls

@@ -2,6 +2,7 @@
 // message above it; the map window on the right with the line for c above it and the
 // map's own window values below it; the view window, step and file number in the lower
 // panel.
+#include "shell/controls/fields.h"
 #include "tools/artwork/chrome.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
@@ -26,12 +27,12 @@ void drawjuliascreen() {
   zoombutton();
 
   // The view window (a square: left edge, top edge, side), the step, the file number.
-  spinfield({35, 418, 79, 434}, hot::xup, hot::xdn);
-  spinfield({108, 418, 153, 434}, hot::yup, hot::ydn);
-  spinfield({181, 418, 225, 434}, hot::ddup, hot::ddn);
-  spinfield({279, 418, 296, 433}, hot::cupp, hot::cdnn);
+  spinfield(controls::julialeft.box, hot::xup, hot::xdn);
+  spinfield(controls::juliatop.box, hot::yup, hot::ydn);
+  spinfield(controls::juliaside.box, hot::ddup, hot::ddn);
+  spinfield(controls::juliastep.box, hot::cupp, hot::cdnn);
   text(366, 426, "julia.", black);
-  spinfield({415, 419, 457, 433}, hot::supp, hot::sdwn);
+  spinfield(controls::juliafile.box, hot::supp, hot::sdwn);
   fieldlabel(19, 79, "Esquerda");
   fieldlabel(92, 153, "Topo");
   fieldlabel(165, 225, "Lado");

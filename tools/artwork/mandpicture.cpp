@@ -1,6 +1,8 @@
 // "mand.pcx": the Mandelbrot screen. The picture window with the zoom message above it
 // and the band legend beside it; the file number on the right; the view window's fields
 // in the lower panel.
+#include "render/zoom.h"
+#include "shell/controls/fields.h"
 #include "tools/artwork/chrome.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
@@ -29,16 +31,18 @@ void drawmandscreen() {
              "ficheiro de dados", "abaixo, para o ver de", "novo mais tarde."});
   centred(540, 280, "Ficheiro de dados", blue);
   text(476, 302, "mand.", black);
-  spinfield({519, 294, 563, 310}, hot::supp1, hot::sdwn1);
+  spinfield(controls::mandfile.box, hot::supp1, hot::sdwn1);
 
   zoombutton();
 
   // The view window, in hundredths, and the step.
-  spinfield({35, 418, 79, 434}, hot::xup, hot::xdn);
-  spinfield({108, 418, 153, 434}, hot::yup, hot::ydn);
-  spinfield({181, 418, 225, 434}, hot::ddup, hot::ddn);
-  well(253, 418, 297, 434);
-  spinfield({319, 418, 334, 433}, hot::cup, hot::cdn);
+  spinfield(controls::mandleft.box, hot::xup, hot::xdn);
+  spinfield(controls::mandtop.box, hot::yup, hot::ydn);
+  spinfield(controls::mandhspan.box, hot::ddup, hot::ddn);
+  const controls::rect& vspan = controls::mandvspan.box;
+  well(vspan.xl, vspan.yt, vspan.xr, vspan.yb);
+  // The step's well covers the box the zoom clears, one pixel wider than the screen's.
+  spinfield(mandzoom.step.box, hot::cup, hot::cdn);
   fieldlabel(19, 79, "Esquerda");
   fieldlabel(92, 153, "Topo");
   fieldlabel(165, 225, "Largura");

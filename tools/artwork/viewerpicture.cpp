@@ -2,6 +2,7 @@
 // Mandelbrot file's on the left and the Julia file's on the right, each with the row of
 // its view window below it, the Julia file's constant above the right one, and the two
 // file numbers in the lower panel.
+#include "shell/controls/fields.h"
 #include "tools/artwork/chrome.h"
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/style.h"
@@ -24,9 +25,9 @@ void drawviewer() {
   well(335, 370, 612, 390);  // the Julia file's view window
 
   text(22, 429, "mand.", black);
-  spinfield({65, 421, 110, 437}, hot::uup, hot::udw);
+  spinfield(controls::viewermandnumber.box, hot::uup, hot::udw);
   text(142, 430, "julia.", black);
-  spinfield({194, 422, 238, 438}, hot::d2p, hot::ddw);
+  spinfield(controls::viewerjulianumber.box, hot::d2p, hot::ddw);
   text(276, 424, "Escolha os números e clique numa", black);
   text(276, 436, "janela para ver o ficheiro.", black);
 }
