@@ -14,7 +14,7 @@
 // windows, yet its individual roundings differ from the extended ones about 3 times in
 // 10 million, and starts built for it do change counts (tests/render/pinned.h); so a
 // faster evaluation is exact only when each rounding is proven to agree
-// (render/kernel.h). Traps:
+// (render/certified.h, render/kernel.h). Traps:
 // an int times a float is a float product in C++, so the offset is promoted to
 // `ext` explicitly; -ffast-math, -Ofast and -mfpmath=387 drop or keep stores in
 // registers and break the rule, while the default SSE math at -O2 with
@@ -32,22 +32,26 @@ using ext = long double;
 static_assert(LDBL_MANT_DIG == 64 || LDBL_MANT_DIG == 113,
               "the window arithmetic needs the x87 format or IEEE quadruple precision");
 
+// An IEEE quadruple-precision value, given by its encoding, rounded to a 64-bit
+// significand to nearest even: the low 49 of its 112 stored significand bits are rounded
+// off in the integer encoding, where a carry steps into the next binade by itself.
+inline unsigned __int128 quadround64(unsigned __int128 bits) {
+  using u128 = unsigned __int128;
+  u128 rest = bits & ((u128{1} << 49) - 1), half = u128{1} << 48;
+  bits -= rest;
+  if (rest > half || (rest == half && (bits >> 49 & 1))) bits += u128{1} << 49;
+  return bits;
+}
+
 // v rounded to the 64-bit significand, to nearest even: nothing to do where `long double`
 // is the x87 format. Where it is quadruple precision, the quotients, products and sums
 // below are either exact in it or (span / 300, x / 100: no long run of equal bits) never
-// close enough to a 64-bit rounding boundary for the two roundings to differ; the low 49
-// of its 112 stored significand bits are rounded off in the integer encoding, where a
-// carry steps into the next binade by itself.
+// close enough to a 64-bit rounding boundary for the two roundings to differ.
 inline ext round64(ext v) {
 #if LDBL_MANT_DIG == 64
   return v;
 #else
-  using u128 = unsigned __int128;
-  u128 bits = __builtin_bit_cast(u128, v), rest = bits & ((u128{1} << 49) - 1);
-  u128 half = u128{1} << 48;
-  bits -= rest;
-  if (rest > half || (rest == half && (bits >> 49 & 1))) bits += u128{1} << 49;
-  return __builtin_bit_cast(ext, bits);
+  return __builtin_bit_cast(ext, quadround64(__builtin_bit_cast(unsigned __int128, v)));
 #endif
 }
 

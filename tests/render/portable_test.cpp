@@ -109,3 +109,53 @@ TEST(Portable, RandomWindowsEqualTheHardware) {
 }
 
 }  // namespace
+
+namespace {
+
+using quad = __float128;
+
+quad round64(quad v) {
+  return __builtin_bit_cast(quad, exact::quadround64(__builtin_bit_cast(unsigned __int128, v)));
+}
+
+// Where long double is quadruple precision each window value is rounded to 64 bits:
+// the rounding on the encoding against the conversion to the x87 format, at ties, just
+// off them and across a binade.
+TEST(Portable, QuadRoundsTo64BitsLikeTheX87Format) {
+  const quad one = 1, tie = one / (quad(1ULL << 63) * 2), tiny = tie / quad(1ULL << 48);
+  const quad cases[] = {one + tie,
+                        one + tie + tiny,
+                        one + tie - tiny,
+                        one + 3 * tie,
+                        2 - tie / 2,
+                        -(one + 3 * tie),
+                        one / 3,
+                        quad(-2) / 300,
+                        quad(327.67) / 300,
+                        quad(1e-30) + tiny,
+                        0,
+                        -one};
+  for (quad v : cases)
+    EXPECT_EQ(static_cast<long double>(round64(v)), static_cast<long double>(v))
+        << std::hexfloat << static_cast<long double>(v);
+}
+
+// The window coordinates computed in quadruple precision, rounded to 64 bits after each
+// operation, against the x87 format, over spans, edges and offsets of every size.
+TEST(Portable, QuadCoordinatesEqualTheX87Ones) {
+  int64_t differ = 0;
+  for (int s = -32768; s < 32768; s += 61) {
+    float span = exact::hundredths(static_cast<int16_t>(s));
+    quad q = round64(static_cast<quad>(span) / 300);
+    exact::ext qx = exact::pixelstep(span);
+    for (int e = -32768; e < 32768; e += 1021) {
+      float edge = exact::hundredths(static_cast<int16_t>(e));
+      for (int16_t o = 0; o < 300; o += 7)
+        differ +=
+            static_cast<float>(round64(round64(o * q) + edge)) != exact::coordinate(o, qx, edge);
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
