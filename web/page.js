@@ -121,11 +121,15 @@
     });
   }
 
-  // Copies chosen mand.N / julia.N files into the store.
+  // Copies chosen mand.N / julia.N files into the store; other names are said and passed
+  // over (the program would never open them).
+  var note = document.getElementById('note');
   picker.addEventListener('change', function() {
-    var chosen = Array.prototype.filter.call(picker.files, function(f) {
-      return dataName.test(f.name);
-    });
+    var files = Array.prototype.slice.call(picker.files);
+    var chosen = files.filter(function(f) { return dataName.test(f.name); });
+    var passed = files.filter(function(f) { return !dataName.test(f.name); });
+    note.textContent = passed.length === 0 ? '' : 'Não importados (o nome não é mand.N nem julia.N): ' +
+        passed.map(function(f) { return f.name; }).join(', ');
     Promise.all(chosen.map(function(f) {
       return f.arrayBuffer().then(function(data) {
         Module.fractaisFS().writeFile('/dados/' + f.name, new Uint8Array(data));

@@ -347,12 +347,17 @@ try {
   // Files made on a desktop, imported through the picker, are stored and offered back.
   const importedName = 'julia.7';
   const beforeImport = await ui.stores();
-  await page.locator('#import').setInputFiles(
-    { name: importedName, mimeType: 'application/octet-stream', buffer: desktopJulia });
+  await page.locator('#import').setInputFiles([
+    { name: importedName, mimeType: 'application/octet-stream', buffer: desktopJulia },
+    { name: 'notas.txt', mimeType: 'text/plain', buffer: Buffer.from('x') }]);
   await ui.waitForStore(beforeImport, 10000);
   const imported = await ui.download(importedName);
-  check(imported !== null && imported.equals(desktopJulia),
-        'an imported file is stored and offered for download');
+  const names = await page.locator('#links a').allInnerTexts();
+  const note = await page.locator('#note').innerText();
+  check(imported !== null && imported.equals(desktopJulia) && !names.includes('notas.txt') &&
+        note.includes('notas.txt'),
+        'an imported data file is stored and offered for download, another name is said and ' +
+        'passed over', `links ${names.join(' ')}; note "${note}"`);
 
   // After a reload the viewer shows the stored file as the desktop shows the same file.
   await page.reload();
