@@ -55,6 +55,9 @@ void BM_Image4000(benchmark::State& state) {
 }
 BENCHMARK(BM_Image4000)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
     ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -29,16 +29,31 @@ void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
                   std::vector<uint32_t>& sums) const {
   const int n = int(across_.size()), w = size_.width;
   counts.resize(size_t(n));
-  sums.assign(size_t(w) * 3, 0);
-  for (int s = 0; s < aa_; ++s) {
+  auto samplerow = [&](int s) {
     const float k = exact::coordinate(int32_t(y) * aa_ + s, down_, top_);
     if (v_.julia)
       kernel::julia_row(across_.data(), k, cr_, ci_, counts.data(), n);
     else
       kernel::mandel_row(across_.data(), k, counts.data(), n);
+  };
+  auto colour = [&](int x) -> const host::Rgb& {
+    return bandrgb_[size_t(counts[size_t(x)]) & 127];  // counts are 1..101
+  };
+  if (aa_ == 1) {
+    samplerow(0);
     for (int x = 0; x < n; ++x) {
-      const int16_t c = counts[size_t(x)];  // 1..101
-      const host::Rgb& p = bandrgb_[size_t(c) & 127];
+      const host::Rgb& p = colour(x);
+      rgb[3 * x] = p.r;
+      rgb[3 * x + 1] = p.g;
+      rgb[3 * x + 2] = p.b;
+    }
+    return;
+  }
+  sums.assign(size_t(w) * 3, 0);
+  for (int s = 0; s < aa_; ++s) {
+    samplerow(s);
+    for (int x = 0; x < n; ++x) {
+      const host::Rgb& p = colour(x);
       uint32_t* sum = &sums[3 * size_t(x / aa_)];
       sum[0] += p.r;
       sum[1] += p.g;
@@ -55,7 +70,8 @@ rowmaker::rowmaker(const picture& p, int threads)
       rowbytes_(p.size().width * 3),
       slots_(std::min(height_, std::max(4 * threads, 16))),
       ring_(size_t(slots_) * size_t(rowbytes_)),
-      ready_(size_t(slots_), -1) {
+      ready_(size_t(slots_), -1),
+      freed_(size_t(slots_)) {
   for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
 }
 
@@ -64,7 +80,7 @@ rowmaker::~rowmaker() {
     std::lock_guard<std::mutex> lock(m_);
     stopping_ = true;
   }
-  freed_.notify_all();
+  for (std::condition_variable& c : freed_) c.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
@@ -76,7 +92,7 @@ void rowmaker::work() {
     if (y >= height_) return;
     {
       std::unique_lock<std::mutex> lock(m_);
-      freed_.wait(lock, [&] { return stopping_ || y < released_ + slots_; });
+      freed_[size_t(y % slots_)].wait(lock, [&] { return stopping_ || y < released_ + slots_; });
       if (stopping_) return;
     }
     const size_t slot = size_t(y % slots_);
@@ -85,16 +101,17 @@ void rowmaker::work() {
       std::lock_guard<std::mutex> lock(m_);
       ready_[slot] = y;
     }
-    made_.notify_all();
+    made_.notify_one();
   }
 }
 
 const uint8_t* rowmaker::get(int y) {
   const size_t slot = size_t(y % slots_);
   std::unique_lock<std::mutex> lock(m_);
+  // Row y - 1 is done with: its slot may take row y - 1 + slots.
   if (y > released_) {
     released_ = y;
-    freed_.notify_all();
+    freed_[size_t((y - 1) % slots_)].notify_all();
   }
   made_.wait(lock, [&] { return ready_[slot] == y; });
   return ring_.data() + slot * size_t(rowbytes_);

@@ -56,7 +56,8 @@ class rowmaker {
   int released_ = 0;  // rows the reader is done with
   bool stopping_ = false;
   std::mutex m_;
-  std::condition_variable made_, freed_;
+  std::condition_variable made_;                // the reader waits here for its row
+  std::vector<std::condition_variable> freed_;  // a worker waits on its row's slot
   std::vector<std::thread> threads_;
 };
 
