@@ -2,6 +2,7 @@
 // for the same values, its pictures against what the viewer and the loader show, and
 // every refusal with its message, exit code 2 and no output left behind.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +346,29 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
     EXPECT_EQ(after, before) << line;
     EXPECT_TRUE(fs::is_empty(dir + "/taken.png")) << line;
   }
+}
+
+TEST(ToolErrors, AnInterruptedImageLeavesNothing) {
+  const std::string dir = scratch_dir("tool_interrupted");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(TOOL_EXE, TOOL_EXE, "image", "mand", "-200", "-150", "300", "--size", "20000x20000",
+          "--aa", "8", "--threads", "1", "-o", "big.png", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the temporary file is there, the signal ends the tool in the middle of it.
+  bool started = false;
+  for (int i = 0; i < 1000 && !started; ++i) {
+    started = !fs::is_empty(dir);
+    if (!started) usleep(10000);
+  }
+  EXPECT_TRUE(started);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST(ToolHelp, TheToolAndEveryCommand) {

@@ -1,8 +1,10 @@
 #include "tools/fractais-tool/output.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,34 @@ std::vector<char> sibling_template(const std::string& path) {
   return std::vector<char>(t.begin(), t.end() + 1);
 }
 
+// The temporary file being written, removed when a signal ends the tool (Ctrl-C on a
+// large image), so that an interruption leaves nothing either.
+char interrupted_temporary[4096];
+
+void remove_and_end(int sig) {
+  if (interrupted_temporary[0] != '\0') unlink(interrupted_temporary);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void remember(const std::string& temp) {
+  static const bool handled = [] {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction a {};
+      a.sa_handler = remove_and_end;
+      sigemptyset(&a.sa_mask);
+      sigaction(sig, &a, nullptr);
+    }
+    return true;
+  }();
+  (void)handled;
+  const size_t n = std::min(temp.size(), sizeof interrupted_temporary - 1);
+  interrupted_temporary[n] = '\0';
+  std::memcpy(interrupted_temporary, temp.data(), n);
+}
+
+void forget() { interrupted_temporary[0] = '\0'; }
+
 mode_t usual_mode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -42,7 +72,16 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
     fail_errno("cannot write", path_);
   }
   std::vector<char> t = sibling_template(path_);
+  // No signal between making the file and remembering it.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   const int fd = mkstemp(t.data());
+  const int made = errno;
+  if (fd >= 0) remember(t.data());
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = made;
   if (fd < 0) fail_errno("cannot write", path_);
   temp_ = t.data();
   fchmod(fd, usual_mode());
@@ -57,6 +96,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
 output_file::~output_file() {
   if (f_ != nullptr) std::fclose(f_);
   if (!temp_.empty()) unlink(temp_.c_str());
+  forget();
 }
 
 void output_file::write_failed() {
@@ -76,6 +116,7 @@ void output_file::commit() {
   }
   if (std::rename(temp_.c_str(), path_.c_str()) != 0) fail_errno("cannot write", path_);
   temp_.clear();
+  forget();
 }
 
 scratch_folder::scratch_folder(const std::string& path) {

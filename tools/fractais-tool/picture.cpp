@@ -1,5 +1,7 @@
 #include "tools/fractais-tool/picture.h"
 
+#include <signal.h>
+
 #include "render/bands.h"
 #include "render/exact.h"
 #include "render/kernel.h"
@@ -72,7 +74,12 @@ rowmaker::rowmaker(const picture& p, int threads)
       ring_(size_t(slots_) * size_t(rowbytes_)),
       ready_(size_t(slots_), -1),
       freed_(size_t(slots_)) {
+  // The workers take no signals: the thread that writes the output handles them.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 rowmaker::~rowmaker() {
