@@ -29,7 +29,10 @@ const rows kKernels[] = {
 
 bool runs(const rows& k) {
 #if defined(__x86_64__)
-  if (std::string_view(k.name) == "avx2") return __builtin_cpu_supports("avx2");
+  if (std::string_view(k.name) == "avx2") {
+    __builtin_cpu_init();  // may run before the library's own start-up (a static constructor)
+    return __builtin_cpu_supports("avx2") != 0;
+  }
 #endif
   (void)k;
   return true;
