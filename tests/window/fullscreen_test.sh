@@ -2,7 +2,8 @@
 # Full screen and back in the real window, with no window manager (full screen cannot
 # take effect: the window must stay as it was) and under openbox (it does): after every
 # F11 and Alt+Enter the picture must sit at its place and scale, pixel for pixel the
-# screen the headless host shows, and a click on a menu item must open it.
+# screen the headless host shows, and a click on a menu item must open it. Under openbox
+# the window is then closed by the window manager, which ends the program as its quit.
 #
 # usage: fullscreen_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
 source "$(dirname "$0")/window_lib.sh" "$@"
@@ -71,7 +72,9 @@ toggle_and_check() {
   sleep 0.25
 }
 
-# $1: the window manager's name for messages; the sizes full screen gives.
+# $1: the window manager's name for messages; the sizes full screen gives; how the
+# program is ended: a click on the menu's quit corner, or the window manager's close
+# (Alt+F4 in openbox), which must end it the same way, with its credit lines.
 round_trips() {
   start_program
   sleep 2.5
@@ -79,15 +82,21 @@ round_trips() {
   toggle_and_check F11 1280 960 "$1"
   toggle_and_check alt+Return "$2" "$3" "$1"
   toggle_and_check alt+Return 1280 960 "$1"
-  point_at 7 5
-  click_at 7 5
+  if [ "$4" = quit ]; then
+    click_at 7 5
+  else
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool key alt+F4
+  fi
   expect_exit_0
+  printf 'Explorador de Fractais - Equipa do Projecto Fractais\r\nPROJECTO FRACTAIS, Lisboa, 1994' |
+    cmp -s - "$work/stdout.txt" || fail "$1: not the credit lines at the end: $(cat -v "$work/stdout.txt")"
 }
 
-round_trips "no window manager" 1280 960
+round_trips "no window manager" 1280 960 quit
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
-round_trips openbox 1600 1200
+round_trips openbox 1600 1200 close
 kill "$wm"
-echo "F11 and Alt+Enter round trips: picture and clicks right without a window manager and under openbox"
+echo "F11 and Alt+Enter round trips: picture and clicks right without a window manager and under openbox; closed by openbox"
