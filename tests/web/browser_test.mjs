@@ -316,16 +316,35 @@ try {
   await page.mouse.up({ button: 'right' });
   await ui.waitForStore(beforeAbort, 20000);
   const aborted = await ui.download('mand.2');
+  const kAbort = 'move 250 210\nwait 20\ndown right\nwait 20\n' + click(250, 210, 20, 20) +
+                 'up right\nwait 1000\n';
   const desktopAborted = fs.readFileSync(path.join(runHeadless(
-    kAtMenu + kEnterMandelbrot + kStepDown + kRender + 'move 250 210\nwait 20\ndown right\n' +
-    'wait 20\n' + click(250, 210, 20, 20) + 'up right\nwait 1000\n' + kLeave + kLeave).dir,
-    'mand.2'));
+    kAtMenu + kEnterMandelbrot + kStepDown + kRender + kAbort + kLeave + kLeave).dir, 'mand.2'));
   check(aborted !== null && aborted.equals(desktopAborted) && aborted.length < desktopMand.length,
         'the right button aborts a rendering as on the desktop',
         aborted ? `${aborted.length} bytes against ${desktopAborted.length}` : 'no file');
   const menus = await page.evaluate(() => window.menus);
   check(menus.asked > 0 && menus.shown === 0, 'the right button opens no context menu',
         JSON.stringify(menus));
+
+  // A zoom into the boundary near -0.75 + 0.10i (corners 2 pixels apart: a window 0.02
+  // wide), rendered at step 1: counts of every kind, as on the desktop.
+  await ui.click(30, 392, 20, 500);
+  await ui.click(225, 220);
+  await ui.click(227, 222, 20, 600, 'right');
+  const beforeZoomed = await ui.stores();
+  await ui.click(250, 300, 20, 0);
+  await ui.waitForStore(beforeZoomed, 60000);
+  const zoomed = await ui.download('mand.2');
+  const kZoom = click(30, 392, 20, 500) + click(225, 220) + click(227, 222, 20, 600, 'right');
+  const desktopZoomed = fs.readFileSync(path.join(runHeadless(
+    kAtMenu + kEnterMandelbrot + kStepDown + kRender + kAbort + kZoom + click(250, 300, 20, 5000) +
+    kLeave + kLeave).dir, 'mand.2'));
+  check(zoomed !== null && zoomed.equals(desktopZoomed) &&
+        zoomed.readInt16LE(2) === -76 && zoomed.readInt16LE(4) === 9,
+        'a zoomed rendering has the bytes of the desktop program\'s',
+        zoomed ? `${zoomed.length} bytes, window ${[1, 2, 3, 4].map((k) => zoomed.readInt16LE(2 * k))}`
+               : 'no file');
 
   // The Julia screen: a constant picked on the map, a rendering at step 2.
   await ui.click(7, 5);
@@ -359,7 +378,8 @@ try {
         'an imported data file is stored and offered for download, another name is said and ' +
         'passed over', `links ${names.join(' ')}; note "${note}"`);
 
-  // After a reload the viewer shows the stored file as the desktop shows the same file.
+  // After a reload the viewer shows the stored file (the zoomed one) as the desktop shows
+  // the same file.
   await page.reload();
   await sleep(2300);
   await ui.click(190, 190);
@@ -368,7 +388,7 @@ try {
   await ui.click(150, 200, 20, 500);
   await ui.move(600, 470);
   const viewing = kAtMenu + kEnterViewer + kViewerUp + kViewerUp + kViewerShowLeft + kAway;
-  const stored = { 'mand.2': aborted ?? desktopAborted };
+  const stored = { 'mand.2': zoomed ?? desktopZoomed };
   check(await ui.waitForScreen(headlessShot(viewing, stored), [10, 63, 300, 300]) === 0,
         'after a reload the viewer shows the stored mand.2 as the desktop does');
 
