@@ -7,6 +7,8 @@
 # make fuzz  each libFuzzer harness for FUZZ_SECONDS (clang 14; docs/fuzzing.md)
 # make web   builds the browser version into $(WEB_BUILD)/site; make web-serve serves it
 # make tidy  the checks of .clang-tidy over every source file of the build
+# make soak  SOAK_SCRIPTS random mouse scripts of SOAK_EVENTS events against the sanitized build
+# make soak-coverage  the soak against a gcov build: the line coverage it reaches
 BUILD ?= build
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
@@ -17,14 +19,17 @@ WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+COVERAGE_BUILD ?= build-coverage
+SOAK_SCRIPTS ?= 200
+SOAK_EVENTS ?= 2000
 # Any sanitizer report fails the run; the leak checker passes over the leaks that live in
 # the system's display and bus libraries (tests/sanitize/lsan.supp), not in this code.
 SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps package-deps tidy-deps configure build run test test-sanitize fuzz \
-        tidy bench package install package-test web-deps web web-serve clean
+.PHONY: all deps test-deps package-deps tidy-deps configure build run test sanitize-build \
+        test-sanitize fuzz soak soak-coverage tidy bench package install package-test web-deps web web-serve clean
 
 # The Debian emscripten package finds its node modules only so.
 export NODE_PATH := /usr/share/nodejs
@@ -77,10 +82,12 @@ test: test-deps build web $(PLAYWRIGHT_DIR)/node_modules/playwright-core/package
 	cmake -S . -B $(BUILD) -DFRACTAIS_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: test-deps deps
+sanitize-build: test-deps deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRACTAIS_SANITIZE=ON \
 	  -DFRACTAIS_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 package: package-deps build
@@ -94,6 +101,13 @@ package-test: test-deps package
 
 fuzz: test-deps
 	JOBS=$(JOBS) tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+soak: sanitize-build
+	$(SANITIZE_ENV) tests/soak/soak.py $(SANITIZE_BUILD)/fractais $(SANITIZE_BUILD)/soak \
+	  --scripts $(SOAK_SCRIPTS) --events $(SOAK_EVENTS) --jobs $(JOBS)
+
+soak-coverage: test-deps deps
+	tests/soak/coverage.sh $(COVERAGE_BUILD) $(SOAK_SCRIPTS) $(SOAK_EVENTS) $(JOBS)
 
 # Reads the build's compile_commands.json; nothing needs to be built first.
 tidy: tidy-deps configure

@@ -16,7 +16,7 @@ command -v npm >/dev/null 2>&1 || web+=(npm)
 if [ "${1:-build}" = test ]; then
   pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox
          lintian desktop-file-utils appstream man-db
-         clang-14 libclang-rt-14-dev chromium "${web[@]}")
+         clang-14 libclang-rt-14-dev gcovr chromium "${web[@]}")
 fi
 if [ "${1:-build}" = web ]; then
   pkgs=("${web[@]}")
