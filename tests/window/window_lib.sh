@@ -104,3 +104,15 @@ expect_exit_0() {
   pid=""
   [ "$code" -eq 0 ] || fail "exit code $code, expected 0"
 }
+
+# The start of a test script ($0 PROGRAM WORK_DIR) run outside the X server: skips unless
+# the tools named are installed, makes WORK_DIR/headless afresh, and runs the script again
+# inside xvfb-run. Inside, it returns at once.
+run_inside_x() {
+  [ -n "${WINDOW_TEST_INSIDE_X:-}" ] && return
+  need_tools xvfb-run "$@"
+  need_python_pil
+  rm -rf "$work"
+  mkdir -p "$work/headless"
+  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+}
