@@ -245,7 +245,7 @@ TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
         "view window: -2.00 - 1.50i at the top left to 1.00 + 1.50i at the bottom right",
         "points: 150 x 150 = 22500 expected, 22500 present: complete\n", "file length: 45010 bytes",
         "julia.7: Julia picture", "c = -0.75 + 0.10i", "22500 expected, 3 present: short by 22497",
-        "file length: 24 bytes", "complete, 1 more bytes after the last point"})
+        "file length: 24 bytes", "complete, 1 byte after the last point"})
     EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
 
   const result json = tool(dir, {"info", "--json", "julia.7", file("mand.2")});

@@ -114,7 +114,9 @@ std::string astext(const datafile& d) {
     o << "complete";
   else
     o << "short by " << d.expected - d.present;
-  if (d.extrabytes > 0) o << ", " << d.extrabytes << " more bytes after the last point";
+  if (d.extrabytes > 0)
+    o << ", " << d.extrabytes << (d.extrabytes == 1 ? " byte" : " bytes")
+      << " after the last point";
   o << "\n  file length: " << d.length << " bytes\n";
   return o.str();
 }
