@@ -13,6 +13,15 @@
 #include "render/exact.h"
 #include "render/kernel_x86.h"
 
+namespace kernel {
+
+// The certificates assume IEEE double arithmetic: rounding to nearest, subnormals kept.
+// A thread whose SSE control word says otherwise (flush to zero, denormals as zero,
+// another rounding) gets the rule point by point.
+inline bool ieee() { return (_mm_getcsr() & 0xE040) == 0; }
+
+}  // namespace kernel
+
 namespace kernel::sse2 {
 
 using vd = __m128d;

@@ -3,9 +3,10 @@
 //
 //   vd, vf            kWidth doubles and kWidth floats in one register
 //   kWidth, kVectors  lanes per register, registers interleaved
-//   tofloat(vd), todouble(vf), same(vf, vf), bits(vd mask)
+//   tofloat(vd), todouble(vf), same(vf, vf), bits(vd mask), ieee()
 //                     round to float (to nearest, subnormals too), widen back exactly,
-//                     the bit mask of equal lanes, the bit mask of a comparison
+//                     the bit mask of equal lanes, the bit mask of a comparison,
+//                     whether this thread's floating-point control is the IEEE default
 //
 // Each lane holds one point of the row. All lanes step together; kVectors independent
 // registers per step hide the latency of one dependency chain. The step is the one of
@@ -106,6 +107,10 @@ inline void finish(state& s, const row& r, int lane, bool proven, int& next) {
 }
 
 inline void run(const row& r) {
+  if (!ieee()) {
+    for (int i = 0; i < r.n; ++i) r.out[i] = exact::escape(r.x0(i), r.y0(), r.c0(i), r.ci);
+    return;
+  }
   state s;
   int next = 0;
   for (int lane = 0; lane < kLanes; ++lane) s.load(r, lane, next++);

@@ -78,3 +78,41 @@ TEST(Kernel, EmptyAndShortRows) {
 }
 
 }  // namespace
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+
+namespace {
+
+// A thread whose floating-point control is not the default (as some libraries switch
+// on) still gets the rule's counts: the pinned starts, and the Julia c = 0 window, whose
+// iterates pass through the subnormals.
+TEST(Kernel, ThreadsWithOtherFloatingPointControlGetTheRule) {
+  const windows::window w = windows::random(1, 61).front();
+  ASSERT_TRUE(w.julia && w.cr == 0 && w.ci == 0);
+  struct row {
+    std::vector<float> x;
+    float y, cr, ci;
+  };
+  std::vector<row> rows;
+  for (int j = 0; j < 61; ++j) {
+    rows.push_back({std::vector<float>(61), w.y(j), 0, 0});
+    for (int i = 0; i < 61; ++i) rows.back().x[i] = w.x(i);
+  }
+  for (const pinned::start& s : pinned::kStarts) rows.push_back({{s.x, s.x, s.x}, s.y, s.cr, s.ci});
+  const unsigned saved = _mm_getcsr();
+  for (unsigned mode : {0x8000u, 0x0040u, 0x6000u, 0x2000u})  // FTZ, DAZ, toward 0, down
+    for (const kernel::rows& k : kernel::available())
+      for (const row& r : rows) {
+        int n = static_cast<int>(r.x.size());
+        std::vector<int16_t> got(n);
+        _mm_setcsr(saved | mode);
+        k.julia(r.x.data(), r.y, r.cr, r.ci, got.data(), n);
+        _mm_setcsr(saved);
+        for (int i = 0; i < n; ++i)
+          ASSERT_EQ(got[i], exact::escape(r.x[i], r.y, r.cr, r.ci)) << k.name << " mode " << mode;
+      }
+}
+
+}  // namespace
+#endif
