@@ -32,6 +32,10 @@ void datafilename(char* xoito, const char* kind, int16_t number);
 enum class datakind { none, mandelbrot, julia, map };
 datakind kindofname(const char* path);
 
+// The steps a renderer writes, 1 to 99. A file with any other step is damaged (or empty:
+// its words read as -1) and is not drawn.
+inline bool readablestep(int16_t rr) { return rr >= 1 && rr <= 99; }
+
 // Points on each axis at step `rr` (>= 1): floor(299 / rr) + 1.
 int16_t pointsperaxis(int16_t rr);
 

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "files/supplied.h"
@@ -79,7 +80,10 @@ void LoadPCX(const char* filename) {
   const std::string path = supplied_path(filename);
   FILE* fp = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (fp == nullptr) {
-    std::fprintf(stderr, "fractais: picture not found: %s\n", filename);
+    // Once per picture and run: a held click may ask for the same picture on every pass.
+    static std::set<std::string> reported;
+    if (reported.insert(filename).second)
+      std::fprintf(stderr, "fractais: picture not found: %s\n", filename);
     return;
   }
   filebytes = dos::filelength(fileno(fp));

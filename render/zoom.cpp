@@ -157,7 +157,9 @@ void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x
   redraw(s.step, *rr, buf);
   clearbox(s.messagebox);
 
-  setmousex(10);
-  setmousey(10);
+  // The cursor is parked in no hot area of either screen, so that a click there without
+  // moving the mouse does nothing (the place next to the leave corner would leave).
+  setmousex(kZoomParked.x);
+  setmousey(kZoomParked.y);
   readstatus();
 }

@@ -20,6 +20,9 @@ struct zoomscreen {
   bool mult_from_x4 = false;  // the scale comes from x4 (Mandelbrot) or from x3
 };
 
+// Where the selection leaves the mouse cursor (and mp).
+inline constexpr point kZoomParked = {30, 30};
+
 extern const zoomscreen mandzoom;   // the Mandelbrot screen's record
 extern const zoomscreen juliazoom;  // the Julia screen's record
 

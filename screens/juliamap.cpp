@@ -55,7 +55,7 @@ void drawjuliamap() {
   if (f == nullptr) return;
   // The map's own window values are shown in the strip but never become the screen's.
   const viewheader h = readviewheader(f);
-  if (h.rr >= 1) {
+  if (readablestep(h.rr)) {
     drawviewrow(maprow, h);
     drawcounts(f, h.rr, controls::kMapCorner.x, controls::kMapCorner.y);
   }

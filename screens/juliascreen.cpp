@@ -22,6 +22,7 @@ using controls::juliastep;
 using controls::juliatop;
 using controls::minusone;
 using controls::mp;
+using controls::numberup;
 using controls::plusone;
 using controls::pointinrect;
 using controls::redrawfield;
@@ -68,9 +69,13 @@ void juliascreen(shared& s) {
   drawcentry(shown);
   showcursor();
 
-  // The click that opened the screen is not taken again.
-  waitleftup();
+  // The click that opened the screen is not taken again, nor the one that started a
+  // zoom selection or a rendering: those passes end with wait_for_up set. Picking c
+  // follows the held button and ends when it is up.
+  bool wait_for_up = true;
   while (!doner) {
+    if (wait_for_up) waitleftup();
+    wait_for_up = false;
     getmousestatus(&mp.x, &mp.y, &b);
     if (testleftpressed() == 0) continue;
     getmousestatus(&mp.x, &mp.y, &b);
@@ -87,10 +92,16 @@ void juliascreen(shared& s) {
     if (pointinrect(&mp, &hot::ddup)) spin(juliaside, &s.x3, spanup, xes);
     if (pointinrect(&mp, &hot::ddn)) spin(juliaside, &s.x3, spandown, xes);
     if (pointinrect(&mp, &hot::sdwn)) spin(juliafile, &s.x8, filedown, xes);
-    if (pointinrect(&mp, &hot::supp)) spin(juliafile, &s.x8, plusone, xes);
-    // The selection leaves mp at (10, 10), outside the picture window.
-    if (pointinrect(&mp, &hot::Zoom)) zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
-    if (pointinrect(&mp, &hot::janela1)) julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c);
+    if (pointinrect(&mp, &hot::supp)) spin(juliafile, &s.x8, numberup, xes);
+    // The selection leaves mp where no hot area is, outside the picture window.
+    if (pointinrect(&mp, &hot::Zoom)) {
+      zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
+      wait_for_up = true;
+    }
+    if (pointinrect(&mp, &hot::janela1)) {
+      julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c);
+      wait_for_up = true;
+    }
   }
   hidecursor();
   s.menu = 0;

@@ -20,6 +20,7 @@ using controls::mandtop;
 using controls::mandvspan;
 using controls::minusone;
 using controls::mp;
+using controls::numberup;
 using controls::plusone;
 using controls::pointinrect;
 using controls::shared;
@@ -56,9 +57,12 @@ void mandscreen(shared& s) {
   drawfield(mandstep, s.rr, ccv);
   showcursor();
 
-  // The click that opened the screen is not taken again.
-  waitleftup();
+  // The click that opened the screen is not taken again, nor the one that started a
+  // zoom selection or a rendering: those passes end with wait_for_up set.
+  bool wait_for_up = true;
   while (!doner) {
+    if (wait_for_up) waitleftup();
+    wait_for_up = false;
     // The position is read only while the button is up, so a held button repeats the
     // action under the place where it went down.
     while (testleftpressed() == 0) getmousestatus(&mp.x, &mp.y, &b);
@@ -72,12 +76,18 @@ void mandscreen(shared& s) {
     if (pointinrect(&mp, &hot::ddn))
       spin(mandhspan, &s.x3, spandown, xes, false, &mandvspan, &s.x4);
     if (pointinrect(&mp, &hot::sdwn1)) spin(mandfile, &s.x8, filedown, xes);
-    if (pointinrect(&mp, &hot::supp1)) spin(mandfile, &s.x8, plusone, xes);
+    if (pointinrect(&mp, &hot::supp1)) spin(mandfile, &s.x8, numberup, xes);
     if (pointinrect(&mp, &hot::cup)) spin(mandstep, &s.rr, stepdouble, ccv);
     if (pointinrect(&mp, &hot::cdn)) spin(mandstep, &s.rr, stephalve, ccv);
-    // The selection leaves mp at (10, 10), outside the picture window.
-    if (pointinrect(&mp, &hot::Zoom)) zoom(mandzoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
-    if (pointinrect(&mp, &hot::janela2)) mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8);
+    // The selection leaves mp where no hot area is, outside the picture window.
+    if (pointinrect(&mp, &hot::Zoom)) {
+      zoom(mandzoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8);
+      wait_for_up = true;
+    }
+    if (pointinrect(&mp, &hot::janela2)) {
+      mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8);
+      wait_for_up = true;
+    }
   }
   hidecursor();
   s.menu = 0;

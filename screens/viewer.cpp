@@ -19,7 +19,7 @@ using controls::drawfield;
 using controls::field;
 using controls::mp;
 using controls::numberdown;
-using controls::plusone;
+using controls::numberup;
 using controls::pointinrect;
 using controls::shared;
 using controls::viewerjulianumber;
@@ -46,9 +46,10 @@ FILE* openshown(const char* kind, int16_t number) {
   return f;
 }
 
-// A step below 1 marks a damaged or empty file: it is not shown and changes nothing.
+// A step outside 1..99 marks a damaged or empty file: it is not shown and changes
+// nothing.
 bool showable(FILE* f, const viewheader& h) {
-  if (h.rr >= 1) return true;
+  if (readablestep(h.rr)) return true;
   std::fclose(f);
   beep(kCannotShowBeepMs);
   return false;
@@ -121,20 +122,29 @@ void viewer(shared& s) {
   drawfield(viewerjulianumber, s.x10, xes);
   bool domer = false;
 
-  // The click that opened the viewer is not taken again.
-  waitleftup();
+  // The click that opened the viewer is not taken again, nor the one that showed a
+  // file (or beeped that it cannot): those passes end with wait_for_up set.
+  bool wait_for_up = true;
   while (!domer) {
+    if (wait_for_up) waitleftup();
+    wait_for_up = false;
     // The position is read only while the button is up, so a held button repeats the
     // action under the place where it went down.
     while (testleftpressed() == 0) getmousestatus(&mp.x, &mp.y, &b);
 
     if (pointinrect(&mp, &hot::quit)) domer = true;
-    if (pointinrect(&mp, &hot::go1)) showmandelbrot(s);
+    if (pointinrect(&mp, &hot::go1)) {
+      showmandelbrot(s);
+      wait_for_up = true;
+    }
     if (pointinrect(&mp, &hot::udw)) spin(viewermandnumber, &s.x9, numberdown, xes);
-    if (pointinrect(&mp, &hot::uup)) spin(viewermandnumber, &s.x9, plusone, xes);
+    if (pointinrect(&mp, &hot::uup)) spin(viewermandnumber, &s.x9, numberup, xes);
     if (pointinrect(&mp, &hot::ddw)) spin(viewerjulianumber, &s.x10, numberdown, xes);
-    if (pointinrect(&mp, &hot::d2p)) spin(viewerjulianumber, &s.x10, plusone, xes);
-    if (pointinrect(&mp, &hot::go2)) showjulia(s);
+    if (pointinrect(&mp, &hot::d2p)) spin(viewerjulianumber, &s.x10, numberup, xes);
+    if (pointinrect(&mp, &hot::go2)) {
+      showjulia(s);
+      wait_for_up = true;
+    }
   }
   setarea(1, 1, 620, 433);
   s.menu = 0;

@@ -129,17 +129,16 @@ void hover(std::optional<hovered>& shown) {
 }  // namespace
 
 void menuloop(shared& s) {
-  bool back_from_screen = false;
   int16_t done1 = 0;
+  bool wait_for_up = false;
   do {
-    // After a screen the button that left it may still be down: the menu polls on until
-    // it is up before it takes a click, so one click never acts twice.
-    bool wait_for_up = false;
+    // When the menu has been made (after the intro or a screen) or the demo picture
+    // loaded, the button that led there may still be down: the menu polls on until it
+    // is up before it takes a click, so one click never acts twice.
     if (s.menu == 0) {
       makemenu(s);
-      wait_for_up = back_from_screen;
+      wait_for_up = true;
     }
-    back_from_screen = false;
     done1 = 0;
 
     std::optional<hovered> shown;
@@ -156,22 +155,14 @@ void menuloop(shared& s) {
       done1 = 1;
       s.menu = 0;
     }
-    if (pointinrect(&mp, &hot::exp1)) {
-      mandscreen(s);
-      back_from_screen = true;
-    }
-    if (pointinrect(&mp, &hot::exp3)) {
-      juliascreen(s);
-      back_from_screen = true;
-    }
-    if (pointinrect(&mp, &hot::exp2)) {
-      viewer(s);
-      back_from_screen = true;
-    }
+    if (pointinrect(&mp, &hot::exp1)) mandscreen(s);
+    if (pointinrect(&mp, &hot::exp3)) juliascreen(s);
+    if (pointinrect(&mp, &hot::exp2)) viewer(s);
     if (pointinrect(&mp, &hot::demo)) {
       hidecursor();
       LoadPCX("vorndemo.pcx");
       showcursor();
+      wait_for_up = true;
     }
   } while (done1 == 0);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
@@ -49,16 +50,54 @@ void convv(int16_t xx, char* sst) {
   }
 }
 
+namespace {
+
+// What a field drew last, by the place of its digits: a text longer than its box (five
+// digits, a wrapped value) reaches past it, and a redraw clears that too.
+struct drawntext {
+  point digits;
+  point minus;  // x < 0: no minus sign was drawn
+  char text[10];
+};
+std::vector<drawntext> drawn;
+
+drawntext& lastdrawn(const field& f) {
+  for (drawntext& d : drawn)
+    if (d.digits.x == f.digits.x && d.digits.y == f.digits.y) return d;
+  drawn.push_back({f.digits, {-1, 0}, ""});
+  return drawn.back();
+}
+
+// The previous text drawn again in the background colour: inside the box, which is
+// cleared anyway, this changes nothing; outside it, it takes away what overflowed.
+void eraselast(const field& f) {
+  const drawntext& d = lastdrawn(f);
+  if (d.text[0] == '\0' && d.minus.x < 0) return;
+  const int colour = getcolor();
+  setcolor(0);
+  if (d.minus.x >= 0) outtextxy(d.minus.x, d.minus.y, "-");
+  outtextxy(d.digits.x, d.digits.y, d.text);
+  setcolor(colour);
+}
+
+}  // namespace
+
 void drawfield(const field& f, int16_t value, char* buf) {
+  drawntext& d = lastdrawn(f);
+  d.minus = {-1, 0};
   const bool signed_field = f.minus.x >= 0;
   if (value < 0 && !signed_field) {
     // A field without a sign place shows a negative value (only reachable by 16-bit
     // wrap-around) as its plain decimal text; padding would mangle the sign.
     dos::itoa(value, buf, 10);
     outtextxy(f.digits.x, f.digits.y, buf);
+    std::strcpy(d.text, buf);
     return;
   }
-  if (value < 0) outtextxy(f.minus.x, f.minus.y, "-");
+  if (value < 0) {
+    outtextxy(f.minus.x, f.minus.y, "-");
+    d.minus = f.minus;
+  }
   if (value == INT16_MIN) {
     // Its magnitude does not fit 16 bits: take the text of the value without its sign.
     dos::itoa(value, buf, 10);
@@ -73,6 +112,7 @@ void drawfield(const field& f, int16_t value, char* buf) {
   else
     conv(magnitude, buf);
   outtextxy(f.digits.x, f.digits.y, buf);
+  std::strcpy(d.text, buf);
 }
 
 void clearbox(const rect& r) {
@@ -81,8 +121,13 @@ void clearbox(const rect& r) {
 }
 
 void redrawfield(const field& f, int16_t value, char* buf) {
-  clearbox(f.box);
+  clearfield(f);
   drawfield(f, value, buf);
+}
+
+void clearfield(const field& f) {
+  clearbox(f.box);
+  eraselast(f);
 }
 
 int16_t plusone(int16_t v) { return int16_t(v + 1); }
@@ -102,6 +147,7 @@ int16_t stephalve(int16_t v) {
 int16_t filedown(int16_t v) {
   return std::max<int16_t>(int16_t(v - 1), 2);
 }
+int16_t numberup(int16_t v) { return v == INT16_MAX ? v : int16_t(v + 1); }
 int16_t numberdown(int16_t v) {
   return std::max<int16_t>(int16_t(v - 1), 0);
 }
@@ -112,9 +158,9 @@ void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_f
   hidecursor();
   if (value_first) {
     *value = change(*value);
-    clearbox(f.box);
+    clearfield(f);
   } else {
-    clearbox(f.box);
+    clearfield(f);
     *value = change(*value);
   }
   drawfield(f, *value, buf);

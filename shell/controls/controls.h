@@ -88,8 +88,11 @@ struct field {
 void drawfield(const field& f, int16_t value, char* buf);
 // Paints a box black (empty fill, colour 0).
 void clearbox(const rect& r);
-// Paints the field's box black, then draws the value.
+// Paints the field's box black and takes away what the field drew last outside it (a
+// text wider than its box), then draws the value.
 void redrawfield(const field& f, int16_t value, char* buf);
+// The clearing of redrawfield alone.
+void clearfield(const field& f);
 
 // The change one arrow makes to its value, bound included.
 using stepfn = int16_t (*)(int16_t);
@@ -100,9 +103,10 @@ int16_t spandown(int16_t v);    // - 1, likewise
 int16_t stepdouble(int16_t v);  // * 2, above 99 becomes 99
 int16_t stephalve(int16_t v);   // / 2, below 2 becomes 1
 int16_t filedown(int16_t v);    // - 1, 2 or less becomes 2
+int16_t numberup(int16_t v);    // + 1, stops at 32767 (the file numbers never wrap)
 int16_t numberdown(int16_t v);  // - 1, 0 or less becomes 0
 
-// One arrow press of a spin field: wait 150 ms, hide the cursor, clear the box and
+// One arrow press of a spin field: wait 150 ms, hide the cursor, clear the field and
 // change the value (box first, or value first when value_first), draw it again; then a
 // twin field (may be nullptr) is set to the same value and redrawn; show the cursor.
 void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_first = false,

@@ -54,12 +54,6 @@ std::set<std::string> with_run_files(std::set<std::string> names) {
   return names;
 }
 
-std::vector<double> beep_lengths(const std::string& log) {
-  std::vector<double> lengths;
-  for (const auto& beep : beeps(log)) lengths.push_back(beep.second);
-  return lengths;
-}
-
 // The program may write files of at most `bytes` bytes; with `ignored`, the signal of a
 // write past that is ignored from the start (as under the shell's trap '' XFSZ).
 std::function<void()> file_size_limit(rlim_t bytes, bool ignored) {

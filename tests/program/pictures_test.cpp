@@ -173,4 +173,27 @@ TEST(SuppliedMap, IsTheMandelbrotStartWindowAtStepOne) {
   EXPECT_EQ(count(299, 150), 3);    // c = 0.99: 0.99, 1.97, 4.87
 }
 
+// A copy of the program beside which two pictures are missing: each is reported once
+// in the run, however often it is asked for (two demo clicks, two visits of the screen).
+TEST(Pictures, AMissingPictureIsReportedOncePerRun) {
+  namespace fs = std::filesystem;
+  const std::string bin = testsupport::scratch_dir("pictures_missing_bin");
+  const std::string dir = testsupport::scratch_dir("pictures_missing");
+  fs::copy_file(FRACTAIS_EXE, bin + "/fractais");
+  for (const char* name : {"intro.pcx", "menu.pcx", "julia.pcx", "verf.pcx", "julia.dem"})
+    fs::copy_file(build_file(name), bin + "/" + name);
+  const std::string demo = "move 30 420\nwait 20\ndown left\nwait 40\nup left\nwait 300\n";
+  const std::string mand =
+      "move 190 144\nwait 20\ndown left\nwait 40\nup left\nwait 300\n"
+      "move 7 5\nwait 20\ndown left\nwait 40\nup left\nwait 300\n";
+  const auto r = testsupport::run_program(bin + "/fractais", dir,
+                                          "wait 2100\n" + demo + demo + mand + mand +
+                                              "move 7 5\nwait 20\ndown left\nwait 40\nup left\n",
+                                          [] {});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err,
+            "fractais: picture not found: vorndemo.pcx\n"
+            "fractais: picture not found: mand.pcx\n");
+}
+
 }  // namespace

@@ -127,6 +127,12 @@ std::vector<std::pair<double, double>> beeps(const std::string& log) {
   return out;
 }
 
+std::vector<double> beep_lengths(const std::string& log) {
+  std::vector<double> lengths;
+  for (const auto& beep : beeps(log)) lengths.push_back(beep.second);
+  return lengths;
+}
+
 void write_words(const std::string& path, const std::vector<int16_t>& words) {
   std::ofstream out(path, std::ios::binary);
   for (int16_t w : words) {

@@ -41,6 +41,8 @@ int readerband(int16_t n);
 
 // The 1000 Hz tones of a host log: the time each starts and its length, in ms.
 std::vector<std::pair<double, double>> beeps(const std::string& log);
+// Their lengths alone.
+std::vector<double> beep_lengths(const std::string& log);
 
 // Writes 16-bit little-endian words as a file.
 void write_words(const std::string& path, const std::vector<int16_t>& words);

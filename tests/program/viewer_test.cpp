@@ -63,9 +63,7 @@ TEST(Viewer, ShowsRenderedFilesPointByPointWithTheirTexts) {
   EXPECT_EQ(numbers(read_dump(dir + "/entry.raw")), "000 000");
   EXPECT_EQ(numbers(read_dump(dir + "/numbers.raw")), "002 002");
   // The only tones are the two renderers' (100 ms and 50 ms), none of the viewer's 25 ms.
-  std::vector<double> lengths;
-  for (const auto& beep : beeps(dir + "/log.txt")) lengths.push_back(beep.second);
-  EXPECT_EQ(lengths, (std::vector<double>{100.0, 50.0}));
+  EXPECT_EQ(beep_lengths(dir + "/log.txt"), (std::vector<double>{100.0, 50.0}));
 
   const screen shown = read_dump(dir + "/shown.raw");
   ASSERT_FALSE(shown.empty());
@@ -121,23 +119,36 @@ TEST(Viewer, ShortFilesShowColourTwoAndTheStepIsKept) {
 }
 
 TEST(Viewer, FilesThatCannotBeShownBeepAndChangeNothing) {
-  const std::string dir = scratch_dir("viewer_missing");
-  // mand.0 is missing; julia.0 has the step 0.
-  write_words(dir + "/julia.0", {1, 0, 1, 0, 0, 5, 5, 300, 300, 50, 50, 50});
-  const std::string script = "log log.txt\n" + enter_viewer() + "dump before.raw\n" + kGo1 + kGo2 +
-                             "dump after.raw\n" + leave_screen() + click(190, 144) +
-                             "dump mand.raw\n";
-  const auto r = run_program(dir, script + leave_and_end());
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  // Steps outside 1..99 mark a damaged or empty file; a file that is not there is missing.
+  const struct {
+    const char* name;
+    std::vector<int16_t> mand, julia;  // empty: no file
+  } cases[] = {
+      {"missing, step 0", {}, {1, 0, 1, 0, 0, 5, 5, 300, 300, 50, 50, 50}},
+      {"steps 100 and 20000",
+       {100, 5, 5, 300, 300, 50, 50},
+       {1, 0, 1, 0, 20000, 5, 5, 300, 300, 50, 50, 50}},
+      {"steps -1 and 32767", {-1, 5, 5, 300, 300, 50}, {1, 0, 1, 0, 32767, 5, 5, 300, 300, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = scratch_dir("viewer_cannot");
+    if (!c.mand.empty()) write_words(dir + "/mand.0", c.mand);
+    write_words(dir + "/julia.0", c.julia);
+    // Shown, then the doubling arrow of the Mandelbrot screen.
+    const std::string script = "log log.txt\n" + enter_viewer() + "dump before.raw\n" + kGo1 +
+                               kGo2 + "dump after.raw\n" + leave_screen() + click(190, 144) +
+                               click(310, 421) + "dump mand.raw\n";
+    const auto r = run_program(dir, script + leave_and_end());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
 
-  const screen before = read_dump(dir + "/before.raw");
-  ASSERT_FALSE(before.empty());
-  EXPECT_EQ(read_dump(dir + "/after.raw"), before);
-  const auto b = beeps(dir + "/log.txt");
-  ASSERT_EQ(b.size(), 2u);
-  for (const auto& [start, length] : b) EXPECT_DOUBLE_EQ(length, 25.0) << start;
-  // The step 0 did not reach the shared step: the Mandelbrot screen shows 02.
-  EXPECT_EQ(text_at(read_dump(dir + "/mand.raw"), 320, 427, 2), "02");
+    const screen before = read_dump(dir + "/before.raw");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(read_dump(dir + "/after.raw"), before);
+    EXPECT_EQ(beep_lengths(dir + "/log.txt"), (std::vector<double>{25.0, 25.0}));
+    // The shared step stayed 2: the Mandelbrot screen doubles it to 04.
+    EXPECT_EQ(text_at(read_dump(dir + "/mand.raw"), 320, 427, 2), "04");
+  }
 }
 
 TEST(Viewer, FileNumbersStopAtZeroAndTheSharedLineIsNoArrow) {

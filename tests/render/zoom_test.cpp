@@ -108,11 +108,11 @@ TEST(Zoom, JuliaScreenAndTheCursorAfterwards) {
   EXPECT_EQ(getpixel(279, 418), 0u);
   EXPECT_EQ(getpixel(415, 419), 0u);
   EXPECT_EQ(getpixel(319, 418), 7u);  // the Mandelbrot step box is not touched here
-  // The cursor stands at (10, 10) and the globals say so.
-  EXPECT_EQ(mp.x, 10);
-  EXPECT_EQ(mp.y, 10);
-  EXPECT_EQ(getmousex(), 10);
-  EXPECT_EQ(getmousey(), 10);
+  // The cursor is parked in no hot area and the globals say so.
+  EXPECT_EQ(mp.x, kZoomParked.x);
+  EXPECT_EQ(mp.y, kZoomParked.y);
+  EXPECT_EQ(getmousex(), kZoomParked.x);
+  EXPECT_EQ(getmousey(), kZoomParked.y);
   EXPECT_EQ(int33::state().show_counter, 0);
 }
 

@@ -32,6 +32,11 @@ run_result run_program(const std::string& dir, const std::string& script) {
 
 run_result run_program(const std::string& dir, const std::string& script,
                        const std::function<void()>& in_child) {
+  return run_program(FRACTAIS_EXE, dir, script, in_child);
+}
+
+run_result run_program(const std::string& exe, const std::string& dir, const std::string& script,
+                       const std::function<void()>& in_child) {
   std::string script_path = dir + "/script.txt";
   {
     std::ofstream out(script_path);
@@ -46,7 +51,7 @@ run_result run_program(const std::string& dir, const std::string& script,
     if (!freopen(out_path.c_str(), "w", stdout)) _exit(127);
     if (!freopen(err_path.c_str(), "w", stderr)) _exit(127);
     in_child();
-    execl(FRACTAIS_EXE, FRACTAIS_EXE, static_cast<char*>(nullptr));
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

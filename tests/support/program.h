@@ -25,6 +25,10 @@ run_result run_program(const std::string& dir, const std::string& script);
 // the run with that code.
 run_result run_program(const std::string& dir, const std::string& script,
                        const std::function<void()>& in_child);
+// As above, with the program at `exe` (a copy beside which a test puts the supplied files
+// it wants found).
+run_result run_program(const std::string& exe, const std::string& dir, const std::string& script,
+                       const std::function<void()>& in_child);
 
 // The 307,200 colour indices of a `dump` file (empty when missing or of another size).
 std::vector<uint8_t> read_dump(const std::string& path);
