@@ -185,12 +185,12 @@ TEST(Menu, ClicksOnFrameLinesAndOnCreditsDoNothing) {
 
 TEST(Menu, DemoShowsTheDemoPictureUnderTheMenuDrawing) {
   const std::string dir = scratch_dir("menu_demo");
+  // A click loads the picture once: while the button is still down the menu is back to
+  // its hover, drawing over the picture, and the button moved onto an item opens nothing.
   const auto r = run_program(dir, kAtMenu +
-                                      // A held button loads the picture again on every
-                                      // pass: keep the press short.
-                                      "move 30 420\nwait 20\ndown left\nwait 1\nup left\n"
-                                      "wait 50\ndump demo.raw\n"
-                                      "move 190 144\nwait 20\ndump hover.raw\n");
+                                      "move 30 420\nwait 20\ndown left\nwait 60\n"
+                                      "dump demo.raw\nmove 190 144\nwait 60\n"
+                                      "dump hover.raw\nup left\nwait 50\n");
   EXPECT_EQ(r.exit_code, 124) << r.err;
   const screen demo = read_dump(dir + "/demo.raw"), hover = read_dump(dir + "/hover.raw");
   ASSERT_FALSE(demo.empty());
