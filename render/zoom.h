@@ -21,7 +21,7 @@ struct zoomscreen {
 };
 
 // Where the selection leaves the mouse cursor (and mp).
-inline constexpr point kZoomParked = {30, 30};
+inline constexpr controls::point kZoomParked = {30, 30};
 
 extern const zoomscreen mandzoom;   // the Mandelbrot screen's record
 extern const zoomscreen juliazoom;  // the Julia screen's record
