@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(g);
     return h;
   }();
-  if (mh.rr < 1) {
+  if (!readablestep(mh.rr)) {
     require_only_inside({}, "a map that cannot be shown drew something");
   } else {
     require_only_inside(
