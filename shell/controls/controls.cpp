@@ -106,7 +106,8 @@ void drawfield(const field& f, int16_t value, char* buf) {
     dos::itoa(value < 0 ? int16_t(-value) : value, buf, 10);
   }
   // Anything from 100 up is left as it is, so the clamped magnitude pads the same.
-  const int16_t magnitude = value < 0 ? (value == INT16_MIN ? int16_t{INT16_MAX} : int16_t(-value)) : value;
+  const int16_t magnitude =
+      value < 0 ? (value == INT16_MIN ? int16_t{INT16_MAX} : int16_t(-value)) : value;
   if (f.width == 2)
     convv(magnitude, buf);
   else
@@ -132,25 +133,13 @@ void clearfield(const field& f) {
 
 int16_t plusone(int16_t v) { return int16_t(v + 1); }
 int16_t minusone(int16_t v) { return int16_t(v - 1); }
-int16_t spanup(int16_t v) {
-  return std::max<int16_t>(int16_t(v + 1), 0);
-}
-int16_t spandown(int16_t v) {
-  return std::max<int16_t>(int16_t(v - 1), 0);
-}
-int16_t stepdouble(int16_t v) {
-  return std::min<int16_t>(int16_t(v * 2), 99);
-}
-int16_t stephalve(int16_t v) {
-  return std::max<int16_t>(int16_t(v / 2), 1);
-}
-int16_t filedown(int16_t v) {
-  return std::max<int16_t>(int16_t(v - 1), 2);
-}
+int16_t spanup(int16_t v) { return std::max<int16_t>(int16_t(v + 1), 0); }
+int16_t spandown(int16_t v) { return std::max<int16_t>(int16_t(v - 1), 0); }
+int16_t stepdouble(int16_t v) { return std::min<int16_t>(int16_t(v * 2), 99); }
+int16_t stephalve(int16_t v) { return std::max<int16_t>(int16_t(v / 2), 1); }
+int16_t filedown(int16_t v) { return std::max<int16_t>(int16_t(v - 1), 2); }
 int16_t numberup(int16_t v) { return v == INT16_MAX ? v : int16_t(v + 1); }
-int16_t numberdown(int16_t v) {
-  return std::max<int16_t>(int16_t(v - 1), 0);
-}
+int16_t numberdown(int16_t v) { return std::max<int16_t>(int16_t(v - 1), 0); }
 
 void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_first,
           const field* twin, int16_t* twin_value) {
