@@ -54,7 +54,7 @@ void render(const view& v, int16_t step, const std::string& out) {
   startmachine();
   constexpr int16_t kFile = 2;
   char name[10];
-  datafilename(name, v.julia ? "julia" : "mand", kFile);
+  datafilename(name, v.julia ? kJuliaKind : kMandKind, kFile);
 
   scratch_folder scratch(out);
   {
