@@ -283,7 +283,11 @@ def generate(seed, events):
             click(s, inside(rng, action[1]), drag=action[1])
         else:  # a stray press anywhere, either button
             click(s, anywhere(rng), button=rng.choice(["left", "left", "right"]))
-    # Out: quit to the menu (if not there), then the menu's quit corner.
+    # Out: two corners where the explorer windows overlap (ending a zoom that waits for
+    # them), quit to the menu (if not there), then the menu's quit corner.
+    click(s, (200, 200), hold=rng.randint(30, 200))
+    click(s, (200, 200), button="right", hold=rng.randint(30, 200))
+    s.wait(3000)
     for _ in range(2):
         click(s, inside(rng, QUIT), hold=rng.randint(30, 200))
         s.wait(500)
