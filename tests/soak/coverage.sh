@@ -23,5 +23,5 @@ python3 "$src/tests/soak/soak.py" "$build/fractais" "$build/soak" --scripts "$sc
   --events "$events" --jobs "$jobs"
 filter="$src/(host|platform|devices|files|render|screens|shell)/"
 gcovr --root "$src" --filter "$filter" --exclude-unreachable-branches --txt \
-  "$build/coverage.txt" --print-summary "$build" | tail -n 2
+  "$build/coverage.txt" --print-summary "$build" | grep -E "^(lines|functions):"
 echo "per file: $build/coverage.txt"
