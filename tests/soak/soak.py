@@ -289,7 +289,7 @@ def generate(seed, events):
     click(s, (200, 200), button="right", hold=rng.randint(30, 200))
     s.wait(3000)
     for _ in range(2):
-        click(s, inside(rng, QUIT), hold=rng.randint(30, 200))
+        click(s, (7, 5), hold=rng.randint(30, 200))  # well inside, never on its edge
         s.wait(500)
     return "\n".join(s.lines) + "\n"
 
