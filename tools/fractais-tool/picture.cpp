@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 #include "render/bands.h"
 #include "render/exact.h"
 #include "render/kernel.h"
@@ -66,11 +68,24 @@ void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
   for (size_t i = 0; i < size_t(w) * 3; ++i) rgb[i] = uint8_t((sums[i] + samples / 2) / samples);
 }
 
+// How many rows the workers may run ahead of the reader. A woken thread may take tens of
+// microseconds to run again (more in a virtual machine), while a row of a 4000-wide picture
+// takes about 120 µs on one core: with a few rows per worker, the workers stood waiting for
+// the reader to free a slot and 15 threads made rows only 7.6 times as fast as one; with
+// 128 rows per worker, 13 times. The ring stays within 256 MiB.
+namespace {
+int ringrows(int height, int rowbytes, int threads) {
+  const int64_t byspeed = std::max<int64_t>(128 * int64_t(threads), 64);
+  const int64_t bymemory = std::max<int64_t>((int64_t(256) << 20) / std::max(rowbytes, 1), 16);
+  return int(std::min<int64_t>({int64_t(height), byspeed, bymemory}));
+}
+}  // namespace
+
 rowmaker::rowmaker(const picture& p, int threads)
     : p_(p),
       height_(p.size().height),
       rowbytes_(p.size().width * 3),
-      slots_(std::min(height_, std::max(4 * threads, 16))),
+      slots_(ringrows(height_, rowbytes_, threads)),
       ring_(size_t(slots_) * size_t(rowbytes_)),
       ready_(size_t(slots_), -1),
       freed_(size_t(slots_)) {
