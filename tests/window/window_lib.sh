@@ -112,7 +112,5 @@ run_inside_x() {
   [ -n "${WINDOW_TEST_INSIDE_X:-}" ] && return
   need_tools xvfb-run "$@"
   need_python_pil
-  rm -rf "$work"
-  mkdir -p "$work/headless"
-  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+  enter_x
 }
