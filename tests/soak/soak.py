@@ -10,7 +10,10 @@ for a zoom, right presses during renderings. Every run must:
   - end with exit code 0 or 124 (never a signal, another code or a sanitizer report);
   - leave no file in its folder but mand.N and julia.N;
   - leave every data file well formed: its header (5 words, Julia 9), a step of 1 to 99,
-    then at most ceil(300/step)^2 counts, each 1 to 101.
+    then at most ceil(300/step)^2 counts, each 1 to 101;
+  - leave untouched the hostile files planted for the viewer before the run: numbers 0
+    and 1, which no rendering writes (file numbers start at 2): damaged headers (steps 0
+    and 100), a short file of out-of-range counts, a window of extreme values.
 
 usage: soak.py PROGRAM WORK_DIR [--scripts N] [--events N] [--seed N] [--jobs N]
        soak.py --print SEED [--events N]       the script of one seed on standard output
@@ -210,7 +213,7 @@ class Guess:
     def __init__(self):
         self.screen = "menu"
         self.numbers = dict(LOWEST)
-        self.files = {"mand": set(), "julia": set()}
+        self.files = {kind: set(PLANTED_NUMBERS) for kind in ("mand", "julia")}
 
     def enter(self, screen):
         self.screen = screen
@@ -294,6 +297,20 @@ def generate(seed, events):
     return "\n".join(s.lines) + "\n"
 
 
+def words(*values):
+    return struct.pack(f"<{len(values)}h", *values)
+
+
+# Files the viewer finds in every run's folder before the program starts.
+HOSTILE_COUNTS = (-32768, -1001, -1000, -1, 0, 1, 9, 10, 98, 101, 102, 32767) * 40
+PLANTED = {
+    "mand.0": words(0, -200, -150, 300, 300, 5, 5, 5),  # step 0: not shown
+    "julia.0": words(1, 75, 1, 10, 100, -200, -200, 400, 400, 5),  # step 100: not shown
+    "mand.1": words(3, -200, -150, 300, 300, *HOSTILE_COUNTS),  # short, counts out of range
+    "julia.1": words(0, 32767, 1, -32768, 1, -32768, 32767, -32768, 32767, *HOSTILE_COUNTS),
+}
+PLANTED_NUMBERS = (0, 1)
+
 DATA_NAME = re.compile(r"^(mand|julia)\.[0-9]{1,3}$")
 SANITIZER = re.compile(r"Sanitizer|runtime error:")
 
@@ -324,6 +341,9 @@ def run_one(program, work, seed, events):
     folder = os.path.join(work, "runs", str(seed))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
+    for name, raw in PLANTED.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(raw)
     script_path = os.path.join(work, "scripts", f"{seed}.txt")
     with open(script_path, "w") as f:
         f.write(generate(seed, events))
@@ -344,6 +364,10 @@ def run_one(program, work, seed, events):
         if not DATA_NAME.match(name) or not os.path.isfile(path) or os.path.islink(path):
             faults.append(f"unexpected file {name}")
             continue
+        if name in PLANTED:
+            if open(path, "rb").read() != PLANTED[name]:
+                faults.append(f"{name}: a planted file was changed")
+            continue
         fault = data_file_fault(path, name.startswith("julia"))
         if fault:
             faults.append(f"{name}: {fault}")
@@ -357,7 +381,8 @@ def run_one(program, work, seed, events):
     else:
         shutil.rmtree(folder)
         os.remove(script_path)
-    return seed, proc.returncode, faults, [n for n in files if DATA_NAME.match(n)], seconds
+    made = [n for n in files if DATA_NAME.match(n) and n not in PLANTED]
+    return seed, proc.returncode, faults, made, seconds
 
 
 def main():
