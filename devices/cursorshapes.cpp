@@ -146,9 +146,9 @@ constexpr auto kMasks = [] {
 
 // The table is constant-initialised from the drawings (defineshape changes entry 15 at
 // run time).
-#define FR_WORDS8(s, i)                                                                  \
-  kMasks[s][(i)], kMasks[s][(i) + 1], kMasks[s][(i) + 2], kMasks[s][(i) + 3],              \
-      kMasks[s][(i) + 4], kMasks[s][(i) + 5], kMasks[s][(i) + 6], kMasks[s][(i) + 7]
+#define FR_WORDS8(s, i)                                                                           \
+  kMasks[s][(i)], kMasks[s][(i) + 1], kMasks[s][(i) + 2], kMasks[s][(i) + 3], kMasks[s][(i) + 4], \
+      kMasks[s][(i) + 5], kMasks[s][(i) + 6], kMasks[s][(i) + 7]
 #define FR_SHAPE(s) \
   { FR_WORDS8(s, 0), FR_WORDS8(s, 8), FR_WORDS8(s, 16), FR_WORDS8(s, 24) }
 
