@@ -82,10 +82,10 @@ class WebHost final : public Host {
  private:
   void check();
   void present();
-  void present_if_changed() {
-    if (source_ && source_->activity() != presented_activity_) present();
-  }
   bool frame_pending() const { return source_ && source_->activity() != presented_activity_; }
+  void present_if_changed() {
+    if (frame_pending()) present();
+  }
   void pointer_at(int css_x, int css_y);
   uint64_t clock_us() const { return uint64_t(emscripten_get_now() * 1000); }
 
