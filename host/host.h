@@ -2,7 +2,8 @@
 //
 // This is the only interface the emulated platform sees of the world. Three hosts
 // implement it: the SDL2 window (host/sdl_host.*), the headless script runner
-// (host/headless_host.*) and the web page (host/web_host.*, built with Emscripten).
+// (host/headless_host.*) and the web page (host/web_host.*, built with Emscripten). The
+// two on the real clock share their timing and their presenting (host/paced_host.*).
 // Nothing in here knows about VGA planes or mouse drivers: the platform hands the host a
 // FrameSource through which the host reads what to show.
 #pragma once

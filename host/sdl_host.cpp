@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -11,9 +10,9 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "host/letterbox.h"
+#include "host/paced_host.h"
 #include "host/pointer_input.h"
 #include "host/screen_files.h"
 #include "host/square_wave.h"
@@ -29,13 +28,10 @@ using std::chrono::milliseconds;
 // Taken while the program is loaded, before main: the start of the run.
 const Clock::time_point process_start = Clock::now();
 
-// service() looks at the clock only on every kPollsPerCheck-th call, so that a poll costs
-// a decrement and a branch. Events are pumped at most every kPumpEvery, frames presented
-// at most every kPresentEvery; an idle program waits up to kIdleWait for input.
-constexpr uint32_t kPollsPerCheck = 128;
-constexpr microseconds kPumpEvery{2000};
-constexpr microseconds kPresentEvery{16000};
-constexpr int kIdleWaitMs = 50;
+// Events are pumped every 2 ms while the program works, frames presented at most every
+// 16 ms; an idle program waits up to 50 ms for input, so that the title and the window's
+// size are looked after meanwhile.
+constexpr Pacing kPacing{2000, 16000, 50};
 constexpr int kAudioRateHz = 48000;
 constexpr char kTitle[] = "Explorador de Fractais";
 // How long the title tells what became of a screenshot.
@@ -64,26 +60,18 @@ bool real_window_size(SDL_Window* window, int* w, int* h) {
   return false;
 }
 
-class SdlHost final : public Host {
+class SdlHost final : public PacedHost {
  public:
   explicit SdlHost(SdlHostOptions options);
   // Empty when the window is open; otherwise why it could not be.
   const std::string& failure() const { return failure_; }
   ~SdlHost() override { close_devices(); }
 
-  void attach(FrameSource* source) override { source_ = source; }
   void set_close_handler(void (*handler)()) override { close_handler_ = handler; }
   bool mouse_installed() const override { return true; }
   uint64_t now_us() override {
     return uint64_t(std::chrono::duration_cast<microseconds>(Clock::now() - start_).count());
   }
-  void sleep_ms(uint32_t ms) override;
-  void service() override {
-    if (--countdown_ != 0) return;
-    countdown_ = kPollsPerCheck;
-    check();
-  }
-  const Pointer& pointer() const override { return input_.pointer(); }
   void warp_pointer(int x, int y) override;
   void tone_on(uint32_t freq_hz) override { wave_.set_tone(freq_hz); }
   void tone_off() override { wave_.set_tone(0); }
@@ -93,7 +81,14 @@ class SdlHost final : public Host {
   bool open_window();
   void open_audio();
   void close_devices();
-  void check();
+  void take_input() override { pump_events(); }
+  void wait_for_input(int timeout_ms) override;
+  void wait(uint32_t ms) override;
+  void show(const uint8_t* indices, const Rgb palette[16]) override;
+  void on_check(uint64_t) override {
+    restore_title_when_due(Clock::now());
+    settle_when_due(Clock::now());
+  }
   void pump_events();
   void handle(const SDL_Event& e);
   void pointer_at(int wx, int wy);
@@ -104,18 +99,12 @@ class SdlHost final : public Host {
   void set_title(const std::string& title);
   void layout();
   void settle_when_due(Clock::time_point now);
-  void present();
-  void present_if_changed() {
-    if (source_ && (force_present_ || source_->activity() != presented_activity_)) present();
-  }
   [[noreturn]] void closed();
   static void audio_callback(void* self, Uint8* stream, int bytes);
 
   SdlHostOptions options_;
   std::string failure_;
-  FrameSource* source_ = nullptr;
   void (*close_handler_)() = nullptr;
-  PointerInput input_;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -127,22 +116,15 @@ class SdlHost final : public Host {
   Viewport output_view_;  // the picture in output pixels (drawing)
   bool fullscreen_ = false;
   bool cursor_shown_ = true;
-  bool force_present_ = true;
   bool first_frame_shown_ = false;
   bool trace_start_ = false;
 
-  std::vector<uint8_t> indices_ = std::vector<uint8_t>(kScreenPixels);
   Clock::time_point start_ = Clock::now();
-  Clock::time_point last_pump_{};
-  Clock::time_point last_present_{};
   Clock::time_point title_back_at_{};  // a notice is in the title until then; zero: none
   Clock::time_point settle_at_{};      // the real size is to be checked then; zero: done
-  uint64_t presented_activity_ = ~uint64_t(0);
-  uint64_t activity_at_check_ = ~uint64_t(0);
-  uint32_t countdown_ = kPollsPerCheck;
 };
 
-SdlHost::SdlHost(SdlHostOptions options) : options_(options) {
+SdlHost::SdlHost(SdlHostOptions options) : PacedHost(kPacing), options_(options) {
   const char* trace = std::getenv("FRACTAIS_TRACE_START");
   trace_start_ = trace && *trace && std::strcmp(trace, "0") != 0;
   if (!open_window() && failure_.empty()) failure_ = SDL_GetError();
@@ -223,43 +205,15 @@ void SdlHost::shutdown(int) {
   close_devices();
 }
 
-// Every kPollsPerCheck polls: input, due frames, and waiting while the program is idle.
-void SdlHost::check() {
-  Clock::time_point now = Clock::now();
-  if (now - last_pump_ >= kPumpEvery) pump_events();
-  input_.tick(now_us());
-  restore_title_when_due(now);
-  settle_when_due(now);
-  if (!source_) return;
-  uint64_t activity = source_->activity();
-  bool idle = activity == activity_at_check_;
-  activity_at_check_ = activity;
-  if (idle) {
-    // Nothing drawn since the last check: show what is pending, but no sooner than a
-    // frame after the last one (sleeping until then), and sleep until input.
-    int wait_ms = kIdleWaitMs;
-    if (now - last_present_ >= kPresentEvery)
-      present_if_changed();
-    else if (force_present_ || source_->activity() != presented_activity_)
-      wait_ms = int(std::chrono::duration_cast<milliseconds>(last_present_ + kPresentEvery - now)
-                        .count()) +
-                1;
-    if (uint64_t due_us = input_.next_release_us(); due_us != PointerInput::kNone) {
-      uint64_t now_at = now_us();
-      wait_ms = due_us <= now_at ? 1 : std::min<int>(wait_ms, int((due_us - now_at) / 1000) + 1);
-    }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait_ms)) {
-      handle(e);
-      pump_events();
-    }
-    return;
+void SdlHost::wait_for_input(int timeout_ms) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+    handle(e);
+    pump_events();
   }
-  if (now - last_present_ >= kPresentEvery) present_if_changed();
 }
 
-void SdlHost::sleep_ms(uint32_t ms) {
-  present_if_changed();
+void SdlHost::wait(uint32_t ms) {
   Clock::time_point end = Clock::now() + milliseconds(ms);
   pump_events();
   for (;;) {
@@ -274,14 +228,9 @@ void SdlHost::sleep_ms(uint32_t ms) {
     if (SDL_WaitEventTimeout(&e, int(left.count()))) handle(e);
   }
   pump_events();
-  input_.tick(now_us());
-  restore_title_when_due(Clock::now());
-  settle_when_due(Clock::now());
-  present_if_changed();
 }
 
 void SdlHost::pump_events() {
-  last_pump_ = Clock::now();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }
@@ -309,10 +258,10 @@ void SdlHost::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           layout();
           settle_at_ = Clock::now() + kSettleFor;
-          force_present_ = true;
+          repaint();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-          force_present_ = true;
+          repaint();
           break;
       }
       break;
@@ -396,7 +345,7 @@ void SdlHost::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   layout();
   settle_at_ = Clock::now() + kSettleFor;
-  force_present_ = true;
+  repaint();
 }
 
 // The pointer is mapped with the size the window really has; the picture is drawn with
@@ -425,27 +374,14 @@ void SdlHost::settle_when_due(Clock::time_point now) {
   }
   SDL_SetWindowSize(window_, real_w, real_h);
   layout();
-  force_present_ = true;
+  repaint();
 }
 
-void SdlHost::present() {
-  force_present_ = false;
-  presented_activity_ = source_->activity();
-  last_present_ = Clock::now();
-  source_->compose(indices_.data(), true);
-  Rgb pal[16];
-  source_->palette(pal);
-  uint32_t argb[16];
-  for (int i = 0; i < 16; ++i)
-    argb[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
+void SdlHost::show(const uint8_t* indices, const Rgb palette[16]) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* in = indices_.data() + y * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[in[x] & 15];
-    }
+    expand_frame(indices, palette, kArgb8888, pixels, pitch);
     SDL_UnlockTexture(texture_);
   }
   SDL_RenderClear(renderer_);

@@ -4,10 +4,10 @@
 // The program runs on the page's one thread and polls the mouse without end, so it has
 // to hand the thread back to the browser now and then; the build's Asyncify lets a call
 // down here unwind the program and pick it up again later. The host does so by the
-// clock, never by the number of polls: while the program works, for a moment every
-// kYieldEvery (the page stays alive, frames are shown, input comes in); while it is idle
-// (nothing drawn since the last look), until the next input event, so that an idle menu
-// costs the browser nothing. The JavaScript half is web/web_host_library.js.
+// clock, never by the number of polls (host/paced_host.h): while the program works, for a
+// moment every 16 ms (the page stays alive, frames are shown, input comes in); while it
+// is idle (nothing drawn since the last look), until the next input event, so that an
+// idle menu costs the browser nothing. The JavaScript half is web/web_host_library.js.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/paced_host.h"
 #include "host/pointer_input.h"
 #include "host/square_wave.h"
 
@@ -37,31 +38,21 @@ namespace host {
 
 namespace {
 
-// service() looks at the clock only on every kPollsPerCheck-th call. A working program
-// yields every kYieldEvery; frames are shown at most every kPresentEvery.
-constexpr uint32_t kPollsPerCheck = 128;
-constexpr double kYieldEveryMs = 16;
-constexpr double kPresentEveryMs = 16;
+// A working program yields every 16 ms; frames are shown at most every 16 ms; an idle
+// program waits until input.
+constexpr Pacing kPacing{16000, 16000, -1};
 
 const char kCanvas[] = "#screen";
 
-class WebHost final : public Host {
+class WebHost final : public PacedHost {
  public:
   WebHost();
 
-  void attach(FrameSource* source) override { source_ = source; }
   // A page is closed by the browser, which runs nothing of the program's any more: the
   // stored files are those of the last close, and a rendering under way is not kept.
   void set_close_handler(void (*)()) override {}
   bool mouse_installed() const override { return true; }
-  uint64_t now_us() override { return uint64_t((emscripten_get_now() - start_ms_) * 1000); }
-  void sleep_ms(uint32_t ms) override;
-  void service() override {
-    if (--countdown_ != 0) return;
-    countdown_ = kPollsPerCheck;
-    check();
-  }
-  const Pointer& pointer() const override { return input_.pointer(); }
+  uint64_t now_us() override { return clock_us(); }
   // A page cannot move the user's pointer: only the program's idea of it moves.
   void warp_pointer(int x, int y) override { input_.warp(x, y, false); }
   void tone_on(uint32_t freq_hz) override {
@@ -80,38 +71,28 @@ class WebHost final : public Host {
   void fill_audio(float* out, int n);
 
  private:
-  void check();
-  void present();
-  bool frame_pending() const { return source_ && source_->activity() != presented_activity_; }
-  void present_if_changed() {
-    if (frame_pending()) present();
-  }
+  void take_input() override { web_yield(); }
+  void wait_for_input(int timeout_ms) override { web_wait(timeout_ms); }
+  void wait(uint32_t ms) override { emscripten_sleep(ms); }
+  void show(const uint8_t* indices, const Rgb palette[16]) override;
   void pointer_at(int css_x, int css_y);
-  uint64_t clock_us() const { return uint64_t(emscripten_get_now() * 1000); }
+  uint64_t clock_us() const { return uint64_t((emscripten_get_now() - start_ms_) * 1000); }
 
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL on_focus(int type, const EmscriptenFocusEvent* e, void* self);
 
-  FrameSource* source_ = nullptr;
-  PointerInput input_;
   std::unique_ptr<SquareWave> wave_;
   uint32_t tone_hz_ = 0;
   std::vector<int16_t> samples_;
 
-  std::vector<uint8_t> indices_ = std::vector<uint8_t>(kScreenPixels);
   std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kScreenPixels * 4);
   double start_ms_ = emscripten_get_now();
-  double last_present_ms_ = -1e9;
-  double last_yield_ms_ = 0;
-  uint64_t presented_activity_ = ~uint64_t(0);
-  uint64_t activity_at_check_ = ~uint64_t(0);
-  uint32_t countdown_ = kPollsPerCheck;
   bool shut_down_ = false;
 };
 
 WebHost* the_web_host = nullptr;
 
-WebHost::WebHost() {
+WebHost::WebHost() : PacedHost(kPacing) {
   the_web_host = this;
   emscripten_set_mousedown_callback(kCanvas, this, true, on_mouse);
   emscripten_set_mousemove_callback(kCanvas, this, true, on_mouse);
@@ -160,54 +141,8 @@ void WebHost::pointer_at(int css_x, int css_y) {
                                      : y);
 }
 
-void WebHost::check() {
-  double now = emscripten_get_now();
-  input_.tick(uint64_t(now * 1000));
-  if (!source_) return;
-  uint64_t activity = source_->activity();
-  bool idle = activity == activity_at_check_;
-  activity_at_check_ = activity;
-  if (now - last_present_ms_ >= kPresentEveryMs) present_if_changed();
-  if (idle) {
-    // Nothing drawn since the last look: wait for input, or until the pending frame or a
-    // held-back release is due.
-    int wait_ms = -1;
-    auto until = [&](double due_ms) {
-      int ms = int(due_ms - now) + 1;
-      if (ms < 1) ms = 1;
-      if (wait_ms < 0 || ms < wait_ms) wait_ms = ms;
-    };
-    if (frame_pending()) until(last_present_ms_ + kPresentEveryMs);
-    if (input_.next_release_us() != PointerInput::kNone) until(input_.next_release_us() / 1000.0);
-    web_wait(wait_ms);
-    last_yield_ms_ = emscripten_get_now();
-    return;
-  }
-  if (now - last_yield_ms_ >= kYieldEveryMs) {
-    web_yield();
-    last_yield_ms_ = emscripten_get_now();
-  }
-}
-
-void WebHost::sleep_ms(uint32_t ms) {
-  present_if_changed();
-  emscripten_sleep(ms);
-  last_yield_ms_ = emscripten_get_now();
-  input_.tick(uint64_t(last_yield_ms_ * 1000));
-  present_if_changed();
-}
-
-void WebHost::present() {
-  presented_activity_ = source_->activity();
-  last_present_ms_ = emscripten_get_now();
-  source_->compose(indices_.data(), true);
-  Rgb pal[16];
-  source_->palette(pal);
-  uint32_t rgba[16];
-  for (int i = 0; i < 16; ++i)
-    rgba[i] = 0xFF000000u | uint32_t(pal[i].b) << 16 | uint32_t(pal[i].g) << 8 | pal[i].r;
-  auto* out = reinterpret_cast<uint32_t*>(rgba_.data());
-  for (int i = 0; i < kScreenPixels; ++i) out[i] = rgba[indices_[i] & 15];
+void WebHost::show(const uint8_t* indices, const Rgb palette[16]) {
+  expand_frame(indices, palette, kRgbaBytes, rgba_.data(), kScreenWidth * 4);
   web_present(rgba_.data());
 }
 
