@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/quoted.h"
+
 namespace host {
 
 enum class ScriptAction { move, down, up, shot, dump, close };
@@ -39,14 +41,6 @@ constexpr uint64_t kMaxWaitMs = 3'600'000;
 // Longest script: far beyond any real one, so that a wrong file (a device that never
 // ends) is refused instead of read to the end of memory.
 constexpr size_t kMaxScriptBytes = size_t(16) << 20;
-// Longest piece of a script quoted in an error message.
-constexpr size_t kMaxQuotedChars = 80;
-
-// `text` in double quotes for an error message: at most kMaxQuotedChars characters
-// (longer text is cut and ends in "..."), bytes that are not printable ASCII, the quote
-// and the backslash escaped as \xNN, \" and \\.
-std::string quoted(std::string_view text);
-
 // Reads the script text; `name` is used in error messages (usually the file's path).
 ScriptParse parse_script(std::string_view text, std::string_view name);
 

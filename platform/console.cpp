@@ -20,6 +20,7 @@ constexpr int kAnsiBase[8] = {30, 34, 32, 36, 31, 35, 33, 37};
 int current_colour = -1;  // -1: textcolor not called yet
 int written_colour = -1;  // colour of the last sequence written to the terminal
 bool sequence_written = false;
+bool line_open = false;  // the last text written did not end its line
 
 bool stdout_is_terminal() { return isatty(fileno(stdout)) == 1; }
 
@@ -51,6 +52,7 @@ int cprintf(const char* format, ...) {
     sequence_written = true;
   }
   std::fputs(text.c_str(), stdout);
+  if (n > 0) line_open = text.back() != '\n';
   return n;
 }
 
@@ -63,6 +65,11 @@ void restore_colours() {
   std::fputs("\x1b[0m", stdout);
   sequence_written = false;
   written_colour = -1;
+}
+
+void end_line() {
+  if (line_open && stdout_is_terminal()) std::fputc('\n', stdout);
+  line_open = false;
 }
 
 }  // namespace console

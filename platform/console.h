@@ -8,4 +8,8 @@ namespace console {
 // terminal gets its own colours back; nothing otherwise.
 void restore_colours();
 
+// On a terminal, ends a last line that was left open, so that the shell's prompt starts
+// on a line of its own; a pipe or a file gets the text exactly as it was written.
+void end_line();
+
 }  // namespace console

@@ -73,6 +73,7 @@ uint8_t inportb(uint16_t port) { return vga::inportb(port); }
 void exit(int code) {
   platform::current_host().shutdown(code);
   console::restore_colours();
+  console::end_line();
   std::fflush(nullptr);
   std::exit(code);
 }

@@ -1,6 +1,8 @@
 // The zoom-window selection.
 #include "render/zoom.h"
 
+#include <cmath>
+
 #include "devices/cp860.h"
 #include "devices/graphics.h"
 #include "devices/mouse.h"
@@ -68,6 +70,11 @@ int16_t zoomcoord(int16_t edge, int16_t pixel, int16_t origin, float mult) {
   return static_cast<int16_t>(static_cast<int32_t>(v));
 }
 
+int zoompixel(int16_t edge, int32_t v, int16_t origin, float mult) {
+  return origin + static_cast<int>(std::lround(static_cast<long double>(v - edge) /
+                                               static_cast<long double>(mult)));
+}
+
 namespace {
 
 // |a - b| in 16-bit arithmetic: the difference wraps first, as the screens' values do.
@@ -133,12 +140,7 @@ void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x
     break;
   }
 
-  setcolor(15);
-  hidecursor();
-  rectangle(zxx, zyy, zx, zyy + (zx - zxx));
-  showcursor();
-  setcolor(13);
-
+  const int16_t was_x1 = *x1, was_x2 = *x2;
   int16_t cv5 = cc, cv6 = bb;
   *x1 = cv3;
   *x2 = cv4;
@@ -148,6 +150,23 @@ void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x
     *x3 = *x4;
   else
     *x4 = *x3;
+
+  // The outline is the new window's, drawn over the picture of the old one: from the
+  // first corner right and downwards by the span, whichever way the second corner lay.
+  // Over a picture of no span, where every pixel had the same coordinates, it is the
+  // first corner alone.
+  int left = zxx, top = zyy, right = zxx, bottom = zyy;
+  if (mult != 0) {
+    left = zoompixel(was_x1, *x1, s.origin.x, mult);
+    top = zoompixel(was_x2, *x2, s.origin.y, mult);
+    right = zoompixel(was_x1, *x1 + *x3, s.origin.x, mult);
+    bottom = zoompixel(was_x2, *x2 + *x4, s.origin.y, mult);
+  }
+  setcolor(15);
+  hidecursor();
+  rectangle(left, top, right, bottom);
+  showcursor();
+  setcolor(13);
 
   char buf[10];
   redraw(s.left, *x1, buf);

@@ -29,6 +29,8 @@ extern const zoomscreen juliazoom;  // the Julia screen's record
 // mult = S / 300.0000001 stored as a float; cc = x1 + (zx - ox) * mult truncated.
 float zoommult(int16_t span);
 int16_t zoomcoord(int16_t edge, int16_t pixel, int16_t origin, float mult);
+// The other way: the screen pixel nearest to view coordinate v (mult not 0).
+int zoompixel(int16_t edge, int32_t v, int16_t origin, float mult);
 
 void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4, int16_t* rr,
           int16_t x8);

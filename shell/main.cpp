@@ -1,10 +1,12 @@
-// Process entry: picks the host (window or script), wires the emulated PC to it and runs
-// the program.
+// Process entry: answers the command line, picks the host (window or script), wires the
+// emulated PC to it and runs the program.
 #include "host/host.h"
 #include "platform/dos.h"
+#include "shell/commandline.h"
 #include "shell/fractais.h"
 
-int main() {
+int main(int argc, char** argv) {
+  commandline(argc, argv);
   std::unique_ptr<host::Host> h = host::make_host_from_environment();
   platform::boot(*h);
   h->set_close_handler(exitsequence);

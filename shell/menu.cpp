@@ -2,7 +2,6 @@
 // tests that open the explorer screens, show the demo picture or end the loop.
 #include "shell/menu.h"
 
-#include <optional>
 #include <string>
 
 #include "devices/cp860.h"
@@ -64,8 +63,9 @@ void makemenu(shared& s) {
   s.menu = 1;
 }
 
-// What a hover poll shows: one of the five areas, or the frames at rest.
-enum class hovered { mand, viewer, quit, julia, credits, none };
+// What a hover poll shows: one of the five areas, or the frames at rest; `unknown`: no
+// hover has drawn over the picture yet.
+enum class hovered { mand, viewer, quit, julia, credits, none, unknown };
 
 // The first hover area under the pointer, in the menu's order.
 hovered underpointer() {
@@ -109,19 +109,25 @@ void drawhover(hovered h) {
       bar(kFootBox.xl, kFootBox.yt, kFootBox.xr, kFootBox.yb);
       setcolor(13);
       break;
+    case hovered::unknown:
+      break;
   }
 }
 
 // One hover poll: frame and text of the first area under the pointer, or all frames at
 // rest and the foot box cleared. Nothing but the hover draws while the loop polls, so
 // drawing what the previous poll drew would give the same pixels again: the drawing is
-// made only when the area changes (`shown` is what the screen holds, empty at first),
-// which keeps an idle menu cheap.
-void hover(std::optional<hovered>& shown) {
+// made only when the area changes (`shown` is what the screen holds),
+// which keeps an idle menu cheap. A pointer that went straight from one area to another
+// between two polls is shown as if it had crossed the gap between them: the old frame
+// and foot text go before the new ones are drawn.
+void hover(hovered& shown) {
   getmousestatus(&mp.x, &mp.y, &b);
   setcolor(13);
   const hovered h = underpointer();
   if (shown == h) return;
+  if (shown != hovered::unknown && shown != hovered::none && h != hovered::none)
+    drawhover(hovered::none);
   drawhover(h);
   shown = h;
 }
@@ -131,17 +137,18 @@ void hover(std::optional<hovered>& shown) {
 void menuloop(shared& s) {
   int16_t done1 = 0;
   bool wait_for_up = false;
+  hovered shown = hovered::unknown;
   do {
     // When the menu has been made (after the intro or a screen) or the demo picture
     // loaded, the button that led there may still be down: the menu polls on until it
     // is up before it takes a click, so one click never acts twice.
     if (s.menu == 0) {
       makemenu(s);
+      shown = hovered::unknown;
       wait_for_up = true;
     }
     done1 = 0;
 
-    std::optional<hovered> shown;
     for (;;) {
       const bool down = testleftpressed() != 0;
       if (down && !wait_for_up) break;
@@ -162,6 +169,7 @@ void menuloop(shared& s) {
       hidecursor();
       LoadPCX("vorndemo.pcx");
       showcursor();
+      shown = hovered::unknown;
       wait_for_up = true;
     }
   } while (done1 == 0);

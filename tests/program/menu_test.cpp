@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "devices/cp860.h"
 #include "tests/program/screen_checks.h"
@@ -148,6 +149,46 @@ TEST(Menu, HoverFramesTheItemAndExplainsIt) {
     else
       EXPECT_EQ(line_end(*i.s, kLine2Y), -1);
     EXPECT_EQ(differences_outside_menu_drawing(*i.s, rest1), 0);
+  }
+}
+
+// A pointer that jumps from one area straight into another between two polls leaves the
+// screen the same as one that crossed the gap between them: the old frame and foot text
+// are gone, the new ones shown alone. Every ordered pair of the five hover areas.
+TEST(Menu, AStraightJumpBetweenItemsShowsWhatCrossingTheGapShows) {
+  const std::string dir = scratch_dir("menu_jump");
+  const struct {
+    const char* name;
+    int x, y;
+  } areas[] = {{"mand", 190, 144},
+               {"viewer", 190, 190},
+               {"julia", 190, 235},
+               {"quit", 7, 5},
+               {"credits", 560, 380}};
+  const std::string gap = "move 300 300\nwait 20\n";
+  auto at_area = [](int x, int y) {
+    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+  };
+  std::string script = kAtMenu;
+  std::vector<std::string> pairs;
+  for (const auto& from : areas)
+    for (const auto& to : areas) {
+      if (&from == &to) continue;
+      const std::string pair = std::string(from.name) + "-" + to.name;
+      pairs.push_back(pair);
+      // Straight: the second move comes at the same moment as the first is left.
+      script += gap + at_area(from.x, from.y) + "move " + std::to_string(to.x) + " " +
+                std::to_string(to.y) + "\nwait 20\ndump " + pair + "-straight.raw\n";
+      script +=
+          gap + at_area(from.x, from.y) + gap + at_area(to.x, to.y) + "dump " + pair + "-gap.raw\n";
+    }
+  const auto r = run_program(dir, script);
+  EXPECT_EQ(r.exit_code, 124) << r.err;
+  for (const std::string& pair : pairs) {
+    const screen straight = read_dump(dir + "/" + pair + "-straight.raw");
+    const screen through_gap = read_dump(dir + "/" + pair + "-gap.raw");
+    ASSERT_FALSE(straight.empty()) << pair;
+    EXPECT_TRUE(straight == through_gap) << pair;
   }
 }
 

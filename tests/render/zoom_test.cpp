@@ -42,33 +42,91 @@ TEST(Zoom, MultAndCoordinates) {
   EXPECT_EQ(zoomcoord(-150, 211, 61, zoommult(300)), 0);
 }
 
-TEST(Zoom, MandelbrotWorkedExamples) {
-  const view start = {-200, -150, 300, 300, 8};
+// The colour-15 pixels on screen are exactly the border of the box (l, t)-(r, b).
+::testing::AssertionResult outline_is(int l, int t, int r, int b) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool border =
+          x >= l && x <= r && y >= t && y <= b && (x == l || x == r || y == t || y == b);
+      if ((getpixel(x, y) == 15) != border)
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") " << (border ? "not " : "") << "in colour 15";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// The outline is the window the fields hold afterwards, over the old picture: from the
+// first corner right and downwards by the span, whichever distance gave the span and
+// wherever the second corner lay.
+TEST(Zoom, WorkedExamplesAndTheOutlineOfTheNewWindow) {
+  const view mand_start = {-200, -150, 300, 300, 8}, julia_start = {-200, -200, 400, 400, 2};
   const struct {
+    const zoomscreen* screen;
     view from;
-    point second;
+    point first, second;
     view expected;
-    point outline_corner;  // the far corner of the outline
+    int l, t, r, b;  // the outline
   } cases[] = {
-      {start, {251, 211}, {-150, -100, 100, 100, 1}, {251, 211}},
-      // The vertical distance wins the span; the outline keeps the horizontal one.
-      {start, {201, 261}, {-150, -100, 150, 150, 1}, {201, 161}},
+      {&mandzoom,
+       mand_start,
+       {151, 111},
+       {251, 211},
+       {-150, -100, 100, 100, 1},
+       151,
+       111,
+       251,
+       211},
+      // The vertical distance gives the span, and the outline is that span's square.
+      {&mandzoom,
+       mand_start,
+       {151, 111},
+       {201, 261},
+       {-150, -100, 150, 150, 1},
+       151,
+       111,
+       301,
+       261},
+      // A second corner above and left of the first: the window still starts at the first.
+      {&mandzoom, mand_start, {251, 211}, {201, 161}, {-50, 0, 50, 50, 1}, 251, 211, 301, 261},
+      {&mandzoom, mand_start, {251, 211}, {231, 111}, {-50, 0, 100, 100, 1}, 251, 211, 351, 311},
       // Edges near the 16-bit limit: the second corner's value 32900 wraps to -32636,
       // and the distance is taken in 16 bits too (-32636 - 30500 wraps to 2400).
-      {{30000, 0, 3000, 3000, 8}, {391, 111}, {30500, 500, 2400, 2400, 1}, {391, 351}},
+      {&mandzoom,
+       {30000, 0, 3000, 3000, 8},
+       {151, 111},
+       {391, 111},
+       {30500, 500, 2400, 2400, 1},
+       151,
+       111,
+       391,
+       351},
+      // Julia origin (10, 63), a pixel of a 400-wide view is 1.3333334 hundredths: edges
+      // truncated toward zero move by up to a pixel (66.67 is 66, half a pixel up), and
+      // the span 132 is 99 pixels.
+      {&juliazoom,
+       julia_start,
+       {110, 163},
+       {160, 263},
+       {-66, -66, 132, 132, 1},
+       110,
+       163,
+       209,
+       262},
+      {&juliazoom, julia_start, {160, 263}, {110, 213}, {0, 66, 66, 66, 1}, 160, 262, 209, 312},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "corners (" << c.first.x << ", " << c.first.y << "), ("
+                                    << c.second.x << ", " << c.second.y << ")");
     auto& h = rig::machine();
-    corners(h, 0, {151, 111}, c.second);
-    view v = run(mandzoom, c.from);
+    setcolor(13);  // as the menu leaves it: the messages are in 13
+    corners(h, 0, c.first, c.second);
+    view v = run(*c.screen, c.from);
     EXPECT_EQ(v.x1, c.expected.x1);
     EXPECT_EQ(v.x2, c.expected.x2);
     EXPECT_EQ(v.x3, c.expected.x3);
     EXPECT_EQ(v.x4, c.expected.x4);
     EXPECT_EQ(v.rr, 1);
-    EXPECT_EQ(getpixel(151, 111), 15u);
-    EXPECT_EQ(getpixel(c.outline_corner.x, c.outline_corner.y), 15u);
-    EXPECT_EQ(getpixel(c.outline_corner.x + 1, c.outline_corner.y + 1), 0u);
+    EXPECT_TRUE(outline_is(c.l, c.t, c.r, c.b));
     EXPECT_EQ(getcolor(), 13);
   }
 }
