@@ -6,6 +6,8 @@
 # make package-test     checks the package and installs it on this machine, then removes it
 # make fuzz  each libFuzzer harness for FUZZ_SECONDS (clang 14; docs/fuzzing.md)
 # make web   builds the browser version into $(WEB_BUILD)/site; make web-serve serves it
+# make bench  every benchmark; make bench-smoke  each run once (CI), figures unchecked
+# make bench-peers  image against Debian's fractalnow and gmic, one table (README)
 # make tidy  the checks of .clang-tidy over every source file of the build
 # make soak  SOAK_SCRIPTS random mouse scripts of SOAK_EVENTS events against the sanitized build
 # make soak-coverage  the soak against a gcov build: the line coverage it reaches
@@ -29,7 +31,7 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
 .PHONY: all deps test-deps package-deps tidy-deps configure build run test sanitize-build \
-        test-sanitize fuzz soak soak-coverage tidy bench package install package-test web-deps web web-serve clean
+        test-sanitize fuzz soak soak-coverage tidy bench bench-smoke bench-peers package install package-test web-deps web web-serve clean
 
 # The Debian emscripten package finds its node modules only so.
 export NODE_PATH := /usr/share/nodejs
@@ -117,6 +119,11 @@ tidy: tidy-deps configure
 
 bench: build
 	$(BUILD)/bench/fractais-bench
+
+# Every benchmark once, as briefly as it allows, so that one that crashes fails the run;
+# its figures mean nothing.
+bench-smoke: build
+	$(BUILD)/bench/fractais-bench --benchmark_min_time=0 --benchmark_repetitions=1 > /dev/null
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -35,7 +36,7 @@ std::string stepone_file() {
     writecount(f, int16_t(1 + (i + j) % 101));
     return true;
   });
-  std::fclose(f);
+  if (!closedatafile(f)) std::abort();  // puts the file in its place under its name
   return path;
 }
 
@@ -43,12 +44,16 @@ void BM_ShowStepOneFile(benchmark::State& state) {
   const std::string path = stepone_file();
   for (auto _ : state) {
     FILE* f = openforread(path.c_str());
+    if (f == nullptr) {
+      state.SkipWithError("the step-1 file cannot be read");
+      return;
+    }
     const viewheader h = readviewheader(f);
     hidecursor();
     drawviewrow(viewerleftrow, h);
     drawcounts(f, h.rr, controls::kJuliaCorner.x, controls::kJuliaCorner.y);
     showcursor();
-    std::fclose(f);
+    closedatafile(f);
   }
   state.SetItemsProcessed(state.iterations() * 90000);
 }

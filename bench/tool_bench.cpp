@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -41,17 +42,18 @@ void BM_ToolsRendererAloneStep1(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolsRendererAloneStep1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The rows of a 4000 × 4000 start window, made on Arg threads and taken in order, as the
-// PNG writer takes them (without the encoding).
+// A 4000 × 4000 start window made and encoded on Arg threads, into a file that keeps
+// nothing (the PNG of `image` without the file system).
 void BM_Image4000(benchmark::State& state) {
   folder();
   const tool::picture p(kStart, {4000, 4000}, 1);
-  int64_t sum = 0;
-  for (auto _ : state) {
-    tool::rowmaker rows(p, int(state.range(0)));
-    for (int y = 0; y < 4000; ++y) sum += rows.get(y)[3 * y];
-  }
-  benchmark::DoNotOptimize(sum);
+  FILE* null = std::fopen("/dev/null", "wb");
+  for (auto _ : state)
+    if (!tool::encode_png(
+            null, p.shape(), int(state.range(0)), [&](int y, uint8_t* bytes) { p.row(y, bytes); },
+            nullptr))
+      state.SkipWithError("the PNG could not be written");
+  std::fclose(null);
 }
 BENCHMARK(BM_Image4000)
     ->Arg(1)

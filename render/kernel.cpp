@@ -1,6 +1,10 @@
-// The run-time choice of a row kernel: AVX2 where the CPU has it, SSE2 on any other
-// x86-64 CPU, the one-point rule elsewhere.
+// The run-time choice of a row kernel: AVX-512 or AVX2 where the CPU has it, SSE2 on any
+// other x86-64 CPU, the one-point rule elsewhere.
 #include "render/kernel.h"
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <string_view>
 
@@ -21,14 +25,30 @@ void plain_julia(const float* x, float y, float cr, float ci, int16_t* out, int 
 
 const rows kKernels[] = {
 #if defined(__x86_64__)
+    {"avx512", avx512::mandel_row, avx512::julia_row},
     {"avx2", avx2::mandel_row, avx2::julia_row},
     {"sse2", sse2::mandel_row, sse2::julia_row},
 #endif
     {"plain", plain_mandel, plain_julia},
 };
 
+#if defined(__x86_64__)
+// AVX-512 F and DQ in the CPU, and an operating system that saves the vector registers
+// they use on a task switch: XCR0 with the SSE, AVX, mask and both ZMM bits set.
+bool avx512() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 0xE6) != 0xE6) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & bit_AVX512F) && (b & bit_AVX512DQ);
+}
+#endif
+
 bool runs(const rows& k) {
 #if defined(__x86_64__)
+  if (std::string_view(k.name) == "avx512") return avx512();
   if (std::string_view(k.name) == "avx2") {
     __builtin_cpu_init();  // may run before the library's own start-up (a static constructor)
     return __builtin_cpu_supports("avx2") != 0;

@@ -13,7 +13,7 @@ void mandel_row(const float* r, float k, int16_t* out, int n);
 // out[i] = exact::escape(x[i], y, cr, ci) for i < n: a row of Julia points.
 void julia_row(const float* x, float y, float cr, float ci, int16_t* out, int n);
 
-// The kernel picked for this CPU at run time: "avx2", "sse2" or "plain".
+// The kernel picked for this CPU at run time: "avx512", "avx2", "sse2" or "plain".
 const char* chosen();
 
 // Every kernel this CPU can run, fastest first (the first is the one chosen), for tests

@@ -1,6 +1,6 @@
-// The row kernels for x86-64: AVX2 (4 doubles a register, 4 registers interleaved) in
-// functions compiled for AVX2 alone, and SSE2 (2 doubles, 4 registers), which every
-// x86-64 CPU has. kernel.cpp picks one at run time.
+// The row kernels for x86-64: AVX-512 (8 doubles a register) and AVX2 (4 doubles), each
+// in functions compiled for that instruction set alone, and SSE2 (2 doubles), which every
+// x86-64 CPU has; 4 registers interleaved in each. kernel.cpp picks one at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -59,6 +59,31 @@ inline int bits(vd mask) { return _mm256_movemask_pd(mask); }
 #include "render/lanes.h"
 
 }  // namespace kernel::avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq"))), apply_to = function)
+#else
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+#endif
+
+namespace kernel::avx512 {
+
+using vd = __m512d;
+using vf = __m256;
+constexpr int kWidth = 8, kVectors = 4;
+// As _mm512_cvtpd_ps and _mm512_cvtps_pd, whose GCC 12 versions warn of an undefined
+// register they start from.
+inline vf tofloat(vd v) { return __builtin_convertvector(v, vf); }
+inline vd todouble(vf v) { return __builtin_convertvector(v, vd); }
+inline int same(vf a, vf b) { return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)); }
+inline int bits(vd mask) { return _mm512_movepi64_mask(_mm512_castpd_si512(mask)); }
+
+#include "render/lanes.h"
+
+}  // namespace kernel::avx512
 
 #if defined(__clang__)
 #pragma clang attribute pop

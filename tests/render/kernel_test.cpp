@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,25 +20,34 @@ std::vector<std::string> names() {
   return n;
 }
 
+// The kernels this CPU lacks are named, as the tests below pass over them.
 TEST(Kernel, ChoosesTheFastestThisCpuRuns) {
   EXPECT_EQ(names().front(), kernel::chosen());
   EXPECT_EQ(names().back(), "plain");
 #if defined(__x86_64__)
-  EXPECT_EQ(names().size(), __builtin_cpu_supports("avx2") ? 3u : 2u);
+  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  EXPECT_EQ(names().size(), 2u + avx2 + avx512);
+  std::vector<std::string> lacking;
+  for (const char* k : {"avx512", "avx2"})
+    if (std::find(names().begin(), names().end(), k) == names().end()) lacking.push_back(k);
+  for (const std::string& k : lacking)
+    std::printf("[  SKIPPED ] kernel %s: this CPU or its system lacks it\n", k.c_str());
 #endif
 }
 
 // The pinned starts as rows of Julia points, each among others that finish sooner and
-// later, in every lane position.
+// later, in every lane position (the widest kernel has 32 lanes).
 TEST(Kernel, PinnedStartsInEveryLane) {
+  constexpr int n = 33;
   for (const kernel::rows& k : kernel::available())
     for (const pinned::start& s : pinned::kStarts)
-      for (int at = 0; at < 13; ++at) {
-        std::vector<float> x(13);
-        for (int i = 0; i < 13; ++i) x[i] = i == at ? s.x : -2.5f + 0.4f * static_cast<float>(i);
-        std::vector<int16_t> got(13);
-        k.julia(x.data(), s.y, s.cr, s.ci, got.data(), 13);
-        for (int i = 0; i < 13; ++i)
+      for (int at = 0; at < n; ++at) {
+        std::vector<float> x(n);
+        for (int i = 0; i < n; ++i) x[i] = i == at ? s.x : -2.5f + 0.15f * static_cast<float>(i);
+        std::vector<int16_t> got(n);
+        k.julia(x.data(), s.y, s.cr, s.ci, got.data(), n);
+        for (int i = 0; i < n; ++i)
           ASSERT_EQ(got[i], exact::escape(x[i], s.y, s.cr, s.ci)) << k.name << " at " << at;
         EXPECT_EQ(got[at], s.count) << k.name;
       }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -175,6 +176,47 @@ TEST(ToolImage, ThreadsAndSamplesGiveTheSamePicture) {
         differing += one.at(x, y)[c] != (sum + 2) / 4;
       }
   EXPECT_EQ(differing, 0);
+}
+
+// The pixels of pictures of many shapes (a single pixel, odd widths, heights on either
+// side of the 32-row bands, every sample count, one thread and several), pinned by a
+// hash of their decoded RGB as the earlier libpng writer made them; without --aa the
+// file is a 4-bit palette PNG, with it RGB.
+TEST(ToolImage, PixelsOfEveryShapeAsBefore) {
+  struct shape {
+    std::vector<std::string> args;
+    uint64_t hash;
+  };
+  const std::vector<shape> shapes = {
+      {{"mand", "-200", "-150", "300", "--size", "1x1"}, 0xd94c37186c0dbb96},
+      {{"mand", "-200", "-150", "300", "--size", "3x2"}, 0x455b73f634e44856},
+      {{"mand", "-80", "10", "40", "--size", "257x33", "--threads", "4"}, 0x52871554b3dda9bb},
+      {{"mand", "-80", "10", "40", "--size", "64x64"}, 0x99a42f61546ab738},
+      {{"mand", "-200", "-150", "300", "--size", "1001x65", "--threads", "3"}, 0xd73b499104a8710e},
+      {{"mand", "-80", "10", "40", "--size", "31x97", "--aa", "2", "--threads", "5"},
+       0x653dfba7d213a9b9},
+      {{"mand", "-200", "-150", "300", "--size", "100x65", "--aa", "3", "--threads", "1"},
+       0xf7fc501f8a338641},
+      {{"julia", "-200", "-200", "400", "--c", "-75", "10", "--size", "123x45", "--threads", "2"},
+       0xaa04e601b1bc3412},
+      {{"julia", "-200", "-113", "400", "--c", "-75", "10", "--size", "190x107", "--aa", "4"},
+       0x62ec2e055d4e6b5e},
+  };
+  const std::string dir = scratch_dir("tool_shapes");
+  for (const shape& s : shapes) {
+    std::vector<std::string> args = {"image"};
+    args.insert(args.end(), s.args.begin(), s.args.end());
+    args.insert(args.end(), {"-o", "out.png"});
+    const result r = tool(dir, args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const rgb_picture p = read_png(dir + "/out.png");
+    ASSERT_FALSE(p.rgb.empty()) << args[6];
+    uint64_t hash = 0xcbf29ce484222325;  // FNV-1a
+    for (uint8_t b : p.rgb) hash = (hash ^ b) * 0x100000001b3;
+    EXPECT_EQ(hash, s.hash) << args[6];
+    const bool aa = std::find(args.begin(), args.end(), "--aa") != args.end();
+    EXPECT_EQ(read_bytes(dir + "/out.png").at(25), aa ? 2 : 3) << "colour type, " << args[6];
+  }
 }
 
 TEST_F(ProgramFiles, PngIsWhatTheViewerDraws) {

@@ -1,5 +1,5 @@
-// `image`: a picture of any size, streamed row by row into the PNG while the threads
-// make the rows ahead.
+// `image`: a picture of any size, its rows made and compressed in bands by the threads
+// and written in order.
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/picture.h"
 #include "tools/fractais-tool/pngfile.h"
@@ -9,12 +9,10 @@ namespace tool {
 
 void image(const view& v, imagesize size, int aa, int threads, const std::string& out) {
   const picture p(v, size, aa);
-  rowmaker rows(p, threads);
   progress bar(size.height);
-  writepng(out, size.width, size.height, [&](int y) {
-    bar.done(y);
-    return rows.get(y);
-  });
+  writepng(
+      out, p.shape(), threads, [&](int y, uint8_t* bytes) { p.row(y, bytes); },
+      [&](int rows) { bar.done(rows); });
 }
 
 }  // namespace tool

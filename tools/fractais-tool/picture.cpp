@@ -1,9 +1,5 @@
 #include "tools/fractais-tool/picture.h"
 
-#include <signal.h>
-
-#include <algorithm>
-
 #include "render/bands.h"
 #include "render/exact.h"
 #include "render/kernel.h"
@@ -25,12 +21,19 @@ picture::picture(const view& v, imagesize size, int aa) : v_(v), size_(size), aa
   across_.resize(size_t(columns));
   for (int32_t i = 0; i < columns; ++i) across_[size_t(i)] = exact::coordinate(i, q, xx1);
   const auto& colours = screencolours();
-  for (int16_t n = 0; n < int16_t(bandrgb_.size()); ++n)
+  for (int16_t n = 0; n < int16_t(bandrgb_.size()); ++n) {
+    bandindex_[size_t(n)] = uint8_t(bandcolour(n));
     bandrgb_[size_t(n)] = colours[bandcolour(n)];
+  }
 }
 
-void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
-                  std::vector<uint32_t>& sums) const {
+pngshape picture::shape() const {
+  return {size_.width, size_.height, aa_ == 1 ? &screencolours() : nullptr};
+}
+
+void picture::row(int y, uint8_t* bytes) const {
+  thread_local std::vector<int16_t> counts;
+  thread_local std::vector<uint32_t> sums;
   const int n = int(across_.size()), w = size_.width;
   counts.resize(size_t(n));
   auto samplerow = [&](int s) {
@@ -40,24 +43,19 @@ void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
     else
       kernel::mandel_row(across_.data(), k, counts.data(), n);
   };
-  auto colour = [&](int x) -> const host::Rgb& {
-    return bandrgb_[size_t(counts[size_t(x)]) & 127];  // counts are 1..101
-  };
+  auto band = [&](int x) { return size_t(counts[size_t(x)]) & 127; };  // counts are 1..101
   if (aa_ == 1) {
     samplerow(0);
-    for (int x = 0; x < n; ++x) {
-      const host::Rgb& p = colour(x);
-      rgb[3 * x] = p.r;
-      rgb[3 * x + 1] = p.g;
-      rgb[3 * x + 2] = p.b;
-    }
+    for (int x = 0; x + 1 < n; x += 2)
+      bytes[x / 2] = uint8_t(bandindex_[band(x)] << 4 | bandindex_[band(x + 1)]);
+    if (n % 2) bytes[n / 2] = uint8_t(bandindex_[band(n - 1)] << 4);
     return;
   }
   sums.assign(size_t(w) * 3, 0);
   for (int s = 0; s < aa_; ++s) {
     samplerow(s);
     for (int x = 0; x < n; ++x) {
-      const host::Rgb& p = colour(x);
+      const host::Rgb& p = bandrgb_[band(x)];
       uint32_t* sum = &sums[3 * size_t(x / aa_)];
       sum[0] += p.r;
       sum[1] += p.g;
@@ -65,78 +63,7 @@ void picture::row(int y, uint8_t* rgb, std::vector<int16_t>& counts,
     }
   }
   const uint32_t samples = uint32_t(aa_) * uint32_t(aa_);
-  for (size_t i = 0; i < size_t(w) * 3; ++i) rgb[i] = uint8_t((sums[i] + samples / 2) / samples);
-}
-
-// How many rows the workers may run ahead of the reader. A woken thread may take tens of
-// microseconds to run again (more in a virtual machine), while a row of a 4000-wide picture
-// takes about 120 µs on one core: with a few rows per worker, the workers stood waiting for
-// the reader to free a slot and 15 threads made rows only 7.6 times as fast as one; with
-// 128 rows per worker, 13 times. The ring stays within 256 MiB.
-namespace {
-int ringrows(int height, int rowbytes, int threads) {
-  const int64_t byspeed = std::max<int64_t>(128 * int64_t(threads), 64);
-  const int64_t bymemory = std::max<int64_t>((int64_t(256) << 20) / std::max(rowbytes, 1), 16);
-  return int(std::min<int64_t>({int64_t(height), byspeed, bymemory}));
-}
-}  // namespace
-
-rowmaker::rowmaker(const picture& p, int threads)
-    : p_(p),
-      height_(p.size().height),
-      rowbytes_(p.size().width * 3),
-      slots_(ringrows(height_, rowbytes_, threads)),
-      ring_(size_t(slots_) * size_t(rowbytes_)),
-      ready_(size_t(slots_), -1),
-      freed_(size_t(slots_)) {
-  // The workers take no signals: the thread that writes the output handles them.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
-rowmaker::~rowmaker() {
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    stopping_ = true;
-  }
-  for (std::condition_variable& c : freed_) c.notify_all();
-  for (std::thread& t : threads_) t.join();
-}
-
-void rowmaker::work() {
-  std::vector<int16_t> counts;
-  std::vector<uint32_t> sums;
-  for (;;) {
-    const int y = next_.fetch_add(1);
-    if (y >= height_) return;
-    {
-      std::unique_lock<std::mutex> lock(m_);
-      freed_[size_t(y % slots_)].wait(lock, [&] { return stopping_ || y < released_ + slots_; });
-      if (stopping_) return;
-    }
-    const size_t slot = size_t(y % slots_);
-    p_.row(y, ring_.data() + slot * size_t(rowbytes_), counts, sums);
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      ready_[slot] = y;
-    }
-    made_.notify_one();
-  }
-}
-
-const uint8_t* rowmaker::get(int y) {
-  const size_t slot = size_t(y % slots_);
-  std::unique_lock<std::mutex> lock(m_);
-  // Row y - 1 is done with: its slot may take row y - 1 + slots.
-  if (y > released_) {
-    released_ = y;
-    freed_[size_t((y - 1) % slots_)].notify_all();
-  }
-  made_.wait(lock, [&] { return ready_[slot] == y; });
-  return ring_.data() + slot * size_t(rowbytes_);
+  for (size_t i = 0; i < size_t(w) * 3; ++i) bytes[i] = uint8_t((sums[i] + samples / 2) / samples);
 }
 
 }  // namespace tool

@@ -1,19 +1,17 @@
 // Pictures of any size under the renderers' arithmetic and colour bands: the span
 // covers the width in `width` steps of span / width, the rows go on downwards from the
-// top edge at the same step. Each pixel is the RGB average of aa × aa samples of the
-// picture aa times as wide. Rows are made on several threads and handed out in order.
+// top edge at the same step. With one sample a pixel, a pixel is the colour index of its
+// count's band; with aa × aa, the RGB average of the samples of the picture aa times as
+// wide. Rows may be made on several threads at once.
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "host/host.h"
 #include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/pngfile.h"
 
 namespace tool {
 
@@ -21,8 +19,10 @@ class picture {
  public:
   picture(const view& v, imagesize size, int aa);
   imagesize size() const { return size_; }
-  // Row y as 3 × width bytes of RGB; `counts` is the caller's scratch.
-  void row(int y, uint8_t* rgb, std::vector<int16_t>& counts, std::vector<uint32_t>& sums) const;
+  // The PNG it makes: 4-bit indices into the screen's colours, or RGB for aa > 1.
+  pngshape shape() const;
+  // Row y as shape() stores it.
+  void row(int y, uint8_t* bytes) const;
 
  private:
   view v_;
@@ -31,34 +31,8 @@ class picture {
   std::vector<float> across_;  // real part (Mandelbrot) or start value (Julia) of each column
   long double down_;           // the step between sample rows
   float top_, cr_, ci_;
-  std::array<host::Rgb, 128> bandrgb_;  // colour of each count 0..127
-};
-
-// The rows of a picture made by `threads` threads, which take the next row from a shared
-// counter and keep at most a few rows ahead of the reader.
-class rowmaker {
- public:
-  rowmaker(const picture& p, int threads);
-  ~rowmaker();
-  rowmaker(const rowmaker&) = delete;
-  rowmaker& operator=(const rowmaker&) = delete;
-  // Row y, rows asked for in order from 0; valid until the next call.
-  const uint8_t* get(int y);
-
- private:
-  void work();
-
-  const picture& p_;
-  const int height_, rowbytes_, slots_;
-  std::vector<uint8_t> ring_;
-  std::vector<int> ready_;  // the row each slot holds, -1 for none yet
-  std::atomic<int> next_{0};
-  int released_ = 0;  // rows the reader is done with
-  bool stopping_ = false;
-  std::mutex m_;
-  std::condition_variable made_;                // the reader waits here for its row
-  std::vector<std::condition_variable> freed_;  // a worker waits on its row's slot
-  std::vector<std::thread> threads_;
+  std::array<uint8_t, 128> bandindex_;  // colour index of each count 0..127
+  std::array<host::Rgb, 128> bandrgb_;
 };
 
 }  // namespace tool
