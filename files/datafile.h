@@ -21,10 +21,14 @@ constexpr int16_t kWindowSide = 300;
 inline constexpr const char* kMandKind = "mand";
 inline constexpr const char* kJuliaKind = "julia";
 
-// A kind ("mand" or "julia"), a dot, and at most the first three characters of the itoa
-// text of `number`: 2 -> "mand.2", 1234 -> "mand.123". `xoito` holds at least ten
-// characters.
-void datafilename(char* xoito, const char* kind, int16_t number);
+// The file numbers that have a name: 0 to 999, the numbers of three digits at most.
+inline constexpr int16_t kLastFileNumber = 999;
+
+// A kind ("mand" or "julia"), a dot, and the itoa text of `number`: 2 -> "mand.2",
+// 999 -> "mand.999". A number outside 0..kLastFileNumber has no name: `xoito` is made
+// empty and the result is false (a file of that name is neither written nor read).
+// `xoito` holds at least ten characters.
+bool datafilename(char* xoito, const char* kind, int16_t number);
 
 // What a name stands for, told from its last path component alone: "julia.dem" is the
 // map, "mand." or "julia." followed by one to three digits a picture of that kind; any
@@ -38,6 +42,8 @@ inline bool readablestep(int16_t rr) { return rr >= 1 && rr <= 99; }
 
 // Points on each axis at step `rr` (>= 1): floor(299 / rr) + 1.
 int16_t pointsperaxis(int16_t rr);
+// Points of a whole picture at step `rr`: pointsperaxis squared.
+inline int32_t wholepicture(int16_t rr) { return int32_t(pointsperaxis(rr)) * pointsperaxis(rr); }
 
 // The scan: column offset i = 0, rr, 2rr, ... < 300 outside, row offset j likewise
 // inside; `visit(i, j)` returns false to stop the scan after that point. A step below 1
@@ -58,24 +64,27 @@ struct juliaheader {
   viewheader view;
 };
 
-// Writing: openforwrite gives nullptr when the file cannot be created, and when what
-// stands at `name` is neither a regular file it could write nor a symbolic link (a
-// folder, a FIFO, a device). The words go to a new file beside it; closedatafile puts
-// that file in the place of `name` (a link there is replaced, not followed) only when
-// every write and the close succeeded, and removes it otherwise, so a failed save keeps
-// the file that was there. A file still open when the program exits is closed so too.
-// The writers accept nullptr and then write nothing, so a
-// rendering goes on to the screen alone.
+// Writing: openforwrite gives nullptr when the file cannot be created (a name without a
+// number is never created), and when what stands at `name` is neither a regular file it
+// could write nor a symbolic link (a folder, a FIFO, a device). The words go to a new
+// file beside it; closedatafile puts that file in the place of `name` (a link there is
+// replaced, not followed) only when every write and the close succeeded, and removes it
+// otherwise, so a failed save keeps the file that was there (dos::openreplacing, which
+// also covers a folder that takes no new file and the signals that end the program).
+// The writers accept nullptr and then write nothing, so a rendering goes on to the
+// screen alone.
 FILE* openforwrite(const char* name);
 void writeviewheader(FILE* f, const viewheader& h);
 void writejuliaheader(FILE* f, const juliaheader& h);
+// The failure of a write to the file being saved: noted for closesaved; gives 0.
+int16_t writefailed();
 // One count: the word putw gave back, 0 when it failed (-1) or when any write to `f`
 // has failed before (the buffered words went with it); `n` itself when f is nullptr.
 // Inline, as it comes once for every rendered point.
 inline int16_t writecount(FILE* f, int16_t n) {
   if (f == nullptr) return n;
   const int16_t written = dos::putw(n, f);
-  if (written == -1 || ferror_unlocked(f)) return 0;
+  if (written == -1 || ferror_unlocked(f)) return writefailed();
   return written;
 }
 
@@ -83,6 +92,15 @@ inline int16_t writecount(FILE* f, int16_t n) {
 // file being written when it also took its name (the renderers beep only then);
 // nullptr gives false.
 bool closedatafile(FILE* f);
+
+// What became of the last file opened with openforwrite: closes it as closedatafile does
+// (`f` is what openforwrite gave, nullptr included) and tells why it was not saved.
+struct savedfile {
+  bool saved;     // every write, the close and the rename succeeded
+  bool replaced;  // a file stood at the name before: replaced when saved, kept otherwise
+  int error;      // the errno of the first failure (the open, a write, the close)
+};
+savedfile closesaved(FILE* f);
 
 // Reading, binary and read-only: nullptr when `name` cannot be opened or is no regular
 // file (a FIFO is not waited on).

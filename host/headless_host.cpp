@@ -149,6 +149,8 @@ void HeadlessHost::tone_on(uint32_t freq_hz) { log_line("sound " + std::to_strin
 
 void HeadlessHost::tone_off() { log_line("nosound"); }
 
+void HeadlessHost::notice(std::string_view utf8) { log_line("notice " + std::string(utf8)); }
+
 // As the window's close button: the program's handler ends the run from here.
 void HeadlessHost::close_window() {
   if (close_handler_) close_handler_();

@@ -53,6 +53,7 @@ class HeadlessHost final : public Host {
   void tone_off() override;
   void shutdown(int code) override;
   void file_access() override { check_real_time(); }
+  void notice(std::string_view utf8) override;
 
  private:
   HeadlessHost(Script script, HeadlessOptions options);

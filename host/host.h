@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace host {
 
@@ -84,6 +85,11 @@ class Host {
   // PC speaker.
   virtual void tone_on(uint32_t freq_hz) = 0;
   virtual void tone_off() = 0;
+
+  // A short text for the user (UTF-8, Portuguese) on what became of something the program
+  // did, told at the moment it happens: a data file saved, interrupted, not saved, or
+  // one the viewer cannot show. The screen stays as it is: a host shows it beside it.
+  virtual void notice(std::string_view utf8) { (void)utf8; }
 
   // The program has closed a file it may have written (dos::sync). A host that keeps
   // the files somewhere other than the disk (the browser's store) saves them now.

@@ -67,6 +67,8 @@ void nosound() {
 
 void sync() { platform::current_host().sync_files(); }
 
+void notice(const char* utf8) { platform::current_host().notice(utf8); }
+
 void outportb(uint16_t port, uint8_t value) { vga::outportb(port, value); }
 uint8_t inportb(uint16_t port) { return vga::inportb(port); }
 

@@ -78,6 +78,9 @@ const uint8_t* far_resolve(uint16_t seg, uint16_t off, uint32_t bytes);
 // Hands the files closed so far to the host's store (a no-op on a disk).
 void sync();
 
+// Tells the user, beside the screen, what became of a file (host::Host::notice).
+void notice(const char* utf8);
+
 // Ends the program: the host shuts down (logging the exit in the headless host), open
 // streams are flushed, the process exits with `code`.
 [[noreturn]] void exit(int code);

@@ -5,6 +5,7 @@
 
 #include "devices/speaker.h"
 #include "files/datafile.h"
+#include "files/notices.h"
 #include "render/exact.h"
 #include "render/pass.h"
 #include "render/render.h"
@@ -16,8 +17,7 @@ int16_t juliacount(float r, float k, float cv2, float cv1) { return exact::escap
 void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const juliaconstant& c) {
   if (rr < 1) rr = 1;
   char name[10];
-  datafilename(name, kJuliaKind, x8);
-  FILE* ficheiro = openforwrite(name);
+  FILE* ficheiro = datafilename(name, kJuliaKind, x8) ? openforwrite(name) : nullptr;
   float xx1 = exact::hundredths(x1), xx2 = exact::hundredths(x2);
   float xx3 = exact::hundredths(x3);
   juliaheader h;
@@ -31,12 +31,14 @@ void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const jul
 
   exact::ext q = exact::pixelstep(xx3);
   float qk = static_cast<float>(q);
-  renderpass::run(ficheiro, rr, controls::kJuliaCorner, [&](int16_t i, int16_t j) {
-    float r = exact::coordinate(i, q, xx1), k = exact::coordinate(j, qk, xx2);
-    return exact::escape(r, k, c.cv2, c.cv1);
-  });
+  const int32_t points =
+      renderpass::run(ficheiro, rr, controls::kJuliaCorner, [&](int16_t i, int16_t j) {
+        float r = exact::coordinate(i, q, xx1), k = exact::coordinate(j, qk, xx2);
+        return exact::escape(r, k, c.cv2, c.cv1);
+      });
 
-  bool saved = closedatafile(ficheiro);
-  if (saved) beep(kJuliaSavedBeepMs);
+  const savedfile saved = closesaved(ficheiro);
+  tellsave(kJuliaKind, x8, saved, points, wholepicture(rr));
+  if (saved.saved) beep(kJuliaSavedBeepMs);
   showcursor();
 }

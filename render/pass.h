@@ -15,10 +15,13 @@ namespace renderpass {
 
 // Scans at step rr (below 1 taken as 1); count(i, j) gives the point's iteration count.
 // Each point is written to `f` and drawn at corner + (i, j); a right button down at a
-// point reads the mouse status once and makes that point the last.
+// point reads the mouse status once and makes that point the last. Gives the number of
+// points done.
 template <typename Count>
-void run(FILE* f, int16_t rr, controls::point corner, Count count) {
+int32_t run(FILE* f, int16_t rr, controls::point corner, Count count) {
+  int32_t done = 0;
   scan(rr, [&](int16_t i, int16_t j) {
+    ++done;
     int16_t n = count(i, j);
     bool last = testrightpressed() != 0;
     if (last) getmousestatus(&controls::mp.x, &controls::mp.y, &controls::b);
@@ -27,6 +30,7 @@ void run(FILE* f, int16_t rr, controls::point corner, Count count) {
     setcolor(13);
     return !last;
   });
+  return done;
 }
 
 }  // namespace renderpass

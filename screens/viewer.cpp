@@ -1,12 +1,14 @@
 // The saved-picture viewer: two file numbers as spin fields; a click into the left
 // window shows the Mandelbrot file mand.x9 there, one into the right window the Julia
 // file julia.x10, each redrawn from its counts with its view window below it.
+#include <cerrno>
 #include <cstdio>
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "devices/speaker.h"
 #include "files/datafile.h"
+#include "files/notices.h"
 #include "files/pcx.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
@@ -40,17 +42,20 @@ constexpr unsigned kCannotShowBeepMs = 25;
 // Opens the data file `kind`.`number`; nullptr (after the beep) when it cannot be opened.
 FILE* openshown(const char* kind, int16_t number) {
   char xoito[10];
-  datafilename(xoito, kind, number);
-  FILE* f = openforread(xoito);
-  if (f == nullptr) beep(kCannotShowBeepMs);
+  FILE* f = datafilename(xoito, kind, number) ? openforread(xoito) : nullptr;
+  if (f == nullptr) {
+    tellunreadable(kind, number, errno);
+    beep(kCannotShowBeepMs);
+  }
   return f;
 }
 
 // A step outside 1..99 marks a damaged or empty file: it is not shown and changes
 // nothing.
-bool showable(FILE* f, const viewheader& h) {
+bool showable(FILE* f, const viewheader& h, const char* kind, int16_t number) {
   if (readablestep(h.rr)) return true;
   std::fclose(f);
+  telldamaged(kind, number);
   beep(kCannotShowBeepMs);
   return false;
 }
@@ -63,22 +68,25 @@ void keepview(shared& s, const viewheader& h) {
   s.x4 = h.x4;
 }
 
-void finishshowing(FILE* f) {
+// After the counts: a file that ended before its last point is told as short.
+void finishshowing(FILE* f, int16_t rr, int header_words, const char* kind, int16_t number) {
   showcursor();
   setcolor(13);
+  const int32_t words = dos::filelength(fileno(f)) / 2 - header_words;
   std::fclose(f);
+  if (words < wholepicture(rr)) tellshort(kind, number, words < 0 ? 0 : words, wholepicture(rr));
 }
 
 void showmandelbrot(shared& s) {
   FILE* ficheiro1 = openshown(kMandKind, s.x9);
   if (ficheiro1 == nullptr) return;
   const viewheader h = readviewheader(ficheiro1);
-  if (!showable(ficheiro1, h)) return;
+  if (!showable(ficheiro1, h, kMandKind, s.x9)) return;
   hidecursor();
   keepview(s, h);
   drawviewrow(viewerleftrow, h);
   drawcounts(ficheiro1, h.rr, kLeftWindow.x, kLeftWindow.y);
-  finishshowing(ficheiro1);
+  finishshowing(ficheiro1, h.rr, 5, kMandKind, s.x9);
 }
 
 // The line for c: "c*100 = " with the real part's sign, its magnitude, the imaginary
@@ -99,13 +107,13 @@ void showjulia(shared& s) {
   FILE* ficheiro1 = openshown(kJuliaKind, s.x10);
   if (ficheiro1 == nullptr) return;
   const juliaheader h = readjuliaheader(ficheiro1);
-  if (!showable(ficheiro1, h.view)) return;
+  if (!showable(ficheiro1, h.view, kJuliaKind, s.x10)) return;
   hidecursor();
   drawcline(h);
   keepview(s, h.view);
   drawviewrow(viewerrightrow, h.view);
   drawcounts(ficheiro1, h.view.rr, kRightWindow.x, kRightWindow.y);
-  finishshowing(ficheiro1);
+  finishshowing(ficheiro1, h.view.rr, 9, kJuliaKind, s.x10);
 }
 
 }  // namespace

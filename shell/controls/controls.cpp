@@ -8,6 +8,7 @@
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
+#include "files/datafile.h"
 #include "platform/dos.h"
 
 namespace controls {
@@ -138,7 +139,7 @@ int16_t spandown(int16_t v) { return std::max<int16_t>(int16_t(v - 1), 0); }
 int16_t stepdouble(int16_t v) { return std::min<int16_t>(int16_t(v * 2), 99); }
 int16_t stephalve(int16_t v) { return std::max<int16_t>(int16_t(v / 2), 1); }
 int16_t filedown(int16_t v) { return std::max<int16_t>(int16_t(v - 1), 2); }
-int16_t numberup(int16_t v) { return v == INT16_MAX ? v : int16_t(v + 1); }
+int16_t numberup(int16_t v) { return v >= kLastFileNumber ? v : int16_t(v + 1); }
 int16_t numberdown(int16_t v) { return std::max<int16_t>(int16_t(v - 1), 0); }
 
 void spin(const field& f, int16_t* value, stepfn change, char* buf, bool value_first,

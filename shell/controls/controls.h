@@ -103,7 +103,7 @@ int16_t spandown(int16_t v);    // - 1, likewise
 int16_t stepdouble(int16_t v);  // * 2, above 99 becomes 99
 int16_t stephalve(int16_t v);   // / 2, below 2 becomes 1
 int16_t filedown(int16_t v);    // - 1, 2 or less becomes 2
-int16_t numberup(int16_t v);    // + 1, stops at 32767 (the file numbers never wrap)
+int16_t numberup(int16_t v);    // + 1, stops at kLastFileNumber (999)
 int16_t numberdown(int16_t v);  // - 1, 0 or less becomes 0
 
 // One arrow press of a spin field: wait 150 ms, hide the cursor, clear the field and

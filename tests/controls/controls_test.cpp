@@ -22,6 +22,7 @@ using controls::field;
 using controls::filedown;
 using controls::minusone;
 using controls::numberdown;
+using controls::numberup;
 using controls::plusone;
 using controls::point;
 using controls::pointinrect;
@@ -140,6 +141,8 @@ TEST_F(SpinField, StepsBoundsAndDrawsTheValue) {
       {&kNumber, 3, filedown, 2, nullptr, "002"},
       {&kNumber, 2, filedown, 2, nullptr, "002"},
       {&kNumber, 0, numberdown, 0, nullptr, "000"},
+      {&kNumber, 998, numberup, 999, nullptr, "999"},
+      {&kNumber, 999, numberup, 999, nullptr, "999"},
       {&kNumber, 999, plusone, 1000, nullptr, "1000"},
       {&kNumber, 32767, plusone, -32768, nullptr, "-32768"},
       {&kStep, 1, stepdouble, 2, nullptr, "02"},

@@ -11,22 +11,23 @@
 
 namespace {
 
-TEST(DataFile, Names) {
+TEST(DataFile, NamesAreTheNumbersFrom0To999) {
   const struct {
     int16_t number;
-    const char* mand;
+    const char* mand;  // nullptr: the number has no name
     const char* julia;
   } cases[] = {
-      {0, "mand.0", "julia.0"},        {2, "mand.2", "julia.2"},
-      {17, "mand.17", "julia.17"},     {123, "mand.123", "julia.123"},
-      {1000, "mand.100", "julia.100"}, {1234, "mand.123", "julia.123"},
+      {0, "mand.0", "julia.0"},       {2, "mand.2", "julia.2"},       {17, "mand.17", "julia.17"},
+      {123, "mand.123", "julia.123"}, {999, "mand.999", "julia.999"}, {1000, nullptr, nullptr},
+      {1234, nullptr, nullptr},       {32767, nullptr, nullptr},      {-1, nullptr, nullptr},
+      {-32768, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     char name[10];
-    datafilename(name, kMandKind, c.number);
-    EXPECT_STREQ(name, c.mand);
-    datafilename(name, kJuliaKind, c.number);
-    EXPECT_STREQ(name, c.julia);
+    EXPECT_EQ(datafilename(name, kMandKind, c.number), c.mand != nullptr) << c.number;
+    EXPECT_STREQ(name, c.mand ? c.mand : "");
+    EXPECT_EQ(datafilename(name, kJuliaKind, c.number), c.julia != nullptr) << c.number;
+    EXPECT_STREQ(name, c.julia ? c.julia : "");
   }
 }
 

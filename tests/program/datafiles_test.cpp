@@ -197,6 +197,93 @@ TEST(DataFiles, ReadOnlyFilesAreReadAndNeverWritten) {
   }
 }
 
+TEST(DataFiles, InAFolderThatTakesNoNewFileTheFileIsWrittenInPlace) {
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  const fs::perms ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms folder =
+      ro | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;  // 0555
+  enum class after { whole, cut, before, none };
+  const struct {
+    const char* name;
+    bool file;
+    fs::perms mode;   // of mand.2 before the rendering
+    bool disk_fills;  // room for 100,000 bytes
+    after mand2;
+    std::vector<double> beeps;
+    const char* notice;
+  } cases[] = {
+      {"the file may be written",
+       true,
+       rw,
+       false,
+       after::whole,
+       {100.0},
+       "mand.2 guardado: 90 000 pontos"},
+      {"the file may be written, the disk fills",
+       true,
+       rw,
+       true,
+       after::cut,
+       {},
+       "mand.2 não foi guardado: ficheiro demasiado grande"},
+      {"a read-only file",
+       true,
+       ro,
+       false,
+       after::before,
+       {},
+       "mand.2 não foi guardado: sem permissão"},
+      {"no file", false, rw, false, after::none, {}, "mand.2 não foi guardado: sem permissão"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = scratch_dir("datafiles_in_place");
+    write_words(dir + "/log.txt", {});
+    fs::permissions(dir + "/log.txt", rw);
+    if (c.file) {
+      write_words(dir + "/mand.2", kBefore);
+      fs::permissions(dir + "/mand.2", c.mode);
+    }
+    fs::permissions(dir, folder);
+    const auto limit = file_size_limit(100000, true);
+    const auto r = run_program(
+        dir, "log log.txt\n" + enter_mandelbrot() + kCdn + kRender + leave_and_end(), [&] {
+          without_permission_override();
+          if (c.disk_fills) limit();
+        });
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    if (r.exit_code == 77) GTEST_SKIP() << "permissions cannot be made to hold here";
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    const std::vector<int16_t> words = read_words(dir + "/mand.2");
+    switch (c.mand2) {
+      case after::whole:
+        EXPECT_EQ(words.size(), 5u + 90000u);
+        EXPECT_EQ(std::vector<int16_t>(words.begin(), words.begin() + 5),
+                  (std::vector<int16_t>{1, -200, -150, 300, 300}));
+        break;
+      case after::cut:  // emptied and written up to the limit, as on DOS
+        EXPECT_GT(words.size(), kBefore.size());
+        EXPECT_LE(words.size(), 50000u);
+        break;
+      case after::before:
+        EXPECT_EQ(words, kBefore);
+        break;
+      case after::none:
+        EXPECT_FALSE(fs::exists(dir + "/mand.2"));
+        break;
+    }
+    if (c.file) EXPECT_EQ(fs::status(dir + "/mand.2").permissions(), c.mode);
+    EXPECT_EQ(beep_lengths(dir + "/log.txt"), c.beeps);
+    EXPECT_EQ(notice_texts(dir + "/log.txt"), std::vector<std::string>{c.notice});
+    std::set<std::string> names = {"log.txt", "script.txt", "stderr.txt", "stdout.txt"};
+    if (c.file) names.insert("mand.2");
+    EXPECT_EQ(names_in(dir), names);
+  }
+}
+
 TEST(DataFiles, OnlyRegularFilesAreReadAndALinkIsReplacedNotFollowed) {
   const std::string outside = scratch_dir("datafiles_outside") + "/kept";
   const struct {

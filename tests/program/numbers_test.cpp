@@ -1,5 +1,5 @@
 // Numbers at the ends of their range, through the whole program: the file numbers stop at
-// 32767, and a value wider than its box leaves nothing behind when it shrinks again.
+// 999, and a value wider than its box leaves nothing behind when it shrinks again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +33,7 @@ int stray_ink(const screen& s, const screen& entry, int x0, int x1, int y) {
   return n;
 }
 
-TEST(Numbers, FileNumbersStopAt32767) {
+TEST(Numbers, FileNumbersStopAt999) {
   const struct {
     const char* name;
     std::string enter;
@@ -42,16 +42,16 @@ TEST(Numbers, FileNumbersStopAt32767) {
     int render_x, render_y;          // 0: no rendering
     const char* written;
   } cases[] = {
-      {"Mandelbrot screen", enter_mandelbrot(), 575, 297, 575, 306, 526, 303, 250, 210, "mand.327"},
-      {"Julia screen", enter_julia(), 471, 421, 471, 430, 424, 427, 160, 213, "julia.327"},
+      {"Mandelbrot screen", enter_mandelbrot(), 575, 297, 575, 306, 526, 303, 250, 210, "mand.998"},
+      {"Julia screen", enter_julia(), 471, 421, 471, 430, 424, 427, 160, 213, "julia.998"},
       {"viewer, Mandelbrot file", enter_viewer(), 120, 425, 120, 434, 72, 430, 0, 0, ""},
       {"viewer, Julia file", enter_viewer(), 248, 427, 248, 436, 201, 430, 0, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = scratch_dir("numbers_file_" + std::to_string(&c - cases));
-    // About 150 ms a step: 32,765 steps from 2 and then some more.
-    std::string script = c.enter + "dump entry.raw\n" + held(c.up_x, c.up_y, 5200000) +
+    // About 150 ms a step: 997 steps from 2 and then some more.
+    std::string script = c.enter + "dump entry.raw\n" + held(c.up_x, c.up_y, 200000) +
                          "dump top.raw\n" + click(c.down_x, c.down_y) + "dump down.raw\n";
     if (c.render_x != 0) script += click(c.render_x, c.render_y, 20, 3000);
     const auto r = run_program(dir, script + leave_and_end());
@@ -60,10 +60,10 @@ TEST(Numbers, FileNumbersStopAt32767) {
     const screen entry = read_dump(dir + "/entry.raw"), top = read_dump(dir + "/top.raw"),
                  down = read_dump(dir + "/down.raw");
     ASSERT_FALSE(down.empty());
-    EXPECT_EQ(text_at(top, c.x, c.y, 5), "32767");
-    EXPECT_EQ(text_at(down, c.x, c.y, 5), "32766");
-    // Nothing is left in the cell after the fifth digit (a wrapped "-32768" had six).
-    EXPECT_EQ(stray_ink(down, entry, c.x + 8 * 5, c.x + 8 * 6 - 1, c.y), 0);
+    EXPECT_EQ(text_at(top, c.x, c.y, 4), "999 ");
+    EXPECT_EQ(text_at(down, c.x, c.y, 4), "998 ");
+    // Nothing was drawn in the cell after the third digit (a "1000" has four).
+    EXPECT_EQ(stray_ink(top, entry, c.x + 8 * 3, c.x + 8 * 4 - 1, c.y), 0);
     if (c.render_x != 0) {
       EXPECT_TRUE(std::filesystem::exists(dir + "/" + c.written));
     }

@@ -133,6 +133,21 @@ std::vector<double> beep_lengths(const std::string& log) {
   return lengths;
 }
 
+std::vector<std::pair<double, std::string>> notices(const std::string& log) {
+  std::vector<std::pair<double, std::string>> out;
+  for (const std::string& l : testsupport::read_lines(log)) {
+    const size_t at = l.find(" notice ");
+    if (at != std::string::npos) out.push_back({std::stod(l), l.substr(at + 8)});
+  }
+  return out;
+}
+
+std::vector<std::string> notice_texts(const std::string& log) {
+  std::vector<std::string> texts;
+  for (const auto& n : notices(log)) texts.push_back(n.second);
+  return texts;
+}
+
 void write_words(const std::string& path, const std::vector<int16_t>& words) {
   std::ofstream out(path, std::ios::binary);
   for (int16_t w : words) {

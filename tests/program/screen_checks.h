@@ -44,6 +44,10 @@ std::vector<std::pair<double, double>> beeps(const std::string& log);
 // Their lengths alone.
 std::vector<double> beep_lengths(const std::string& log);
 
+// The `notice` lines of a host log: the time of each and its text; the texts alone.
+std::vector<std::pair<double, std::string>> notices(const std::string& log);
+std::vector<std::string> notice_texts(const std::string& log);
+
 // Writes 16-bit little-endian words as a file.
 void write_words(const std::string& path, const std::vector<int16_t>& words);
 

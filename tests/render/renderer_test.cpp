@@ -99,11 +99,30 @@ TEST(Renderers, FileLengthsFollowTheStep) {
     rig::machine();
     rig::in_scratch dir("render-lengths");
     mandelbrot(-200, -150, 300, 300, c.rr, 17);
-    julia(-200, -200, 400, c.rr, 1234, constant(0, 0));
+    julia(-200, -200, 400, c.rr, 123, constant(0, 0));
     EXPECT_EQ(std::filesystem::file_size("mand.17"), c.mand_bytes) << c.rr;
     EXPECT_EQ(std::filesystem::file_size("julia.123"), c.julia_bytes) << c.rr;
     EXPECT_EQ(read_words("mand.17").at(0), c.header_rr);
     EXPECT_EQ(read_words("julia.123").at(4), c.header_rr);
+  }
+}
+
+TEST(Renderers, AFileNumberBeyond999WritesNoFile) {
+  for (int16_t number : {1000, 1234, 32767}) {
+    auto& h = rig::machine();
+    rig::in_scratch dir("render-no-name");
+    mandelbrot(-200, -150, 300, 300, 64, number);
+    julia(-200, -200, 400, 64, number, constant(0, 0));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.dir())) << number;
+    // Drawn all the same, but no beep says "saved".
+    expect_drawn(reference::mandel(-200, -150, 300, 300, 64), 64, kMandCorner);
+    expect_drawn(reference::julia(-200, -200, 400, 64, 0, 0), 64, kJuliaCorner);
+    EXPECT_EQ(h.tones, std::vector<std::string>{});
+    const std::string n = std::to_string(number);
+    EXPECT_EQ(h.notices,
+              (std::vector<std::string>{
+                  "mand." + n + " não foi guardado: número de ficheiro fora de 0 a 999",
+                  "julia." + n + " não foi guardado: número de ficheiro fora de 0 a 999"}));
   }
 }
 

@@ -53,6 +53,7 @@ class scripted_host : public testsupport::fake_host {
     schedule.clear();
     next = 0;
     tones.clear();
+    notices.clear();
     cursor_shown_at_tone.clear();
     tone_length_ms = 0;
     p = host::Pointer{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -31,6 +32,7 @@ class fake_host : public host::Host {
   }
   void tone_on(uint32_t freq_hz) override { tones.push_back("sound " + std::to_string(freq_hz)); }
   void tone_off() override { tones.push_back("nosound"); }
+  void notice(std::string_view utf8) override { notices.emplace_back(utf8); }
   void shutdown(int code) override { exit_code = code; }
 
   // Test controls.
@@ -55,6 +57,7 @@ class fake_host : public host::Host {
   int warps = 0;
   int exit_code = -1;
   std::vector<std::string> tones;
+  std::vector<std::string> notices;
   host::Pointer p;
 
  private:

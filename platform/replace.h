@@ -1,0 +1,31 @@
+// The DOS runtime's open for writing ("w+b") of a file that may stand already, made safe
+// for the files the program keeps: the words go to a new file beside it, which takes
+// the name only when every write and the close succeeded, so a failed save keeps the
+// file that was there.
+#pragma once
+
+#include <cstdio>
+
+namespace dos {
+
+// Opens `name` for writing, binary, empty. What stands there must be nothing, a regular
+// file the program may write (its permissions are kept) or a symbolic link (replaced,
+// not followed); anything else, or an empty name, gives nullptr. The file is made under
+// a temporary name ".<file>.<pid>-<n>" in the same folder; where the folder takes no new
+// file but the regular file at `name` may be written, that file itself is emptied and
+// written, as DOS did. nullptr leaves the reason in errno. `existed` tells whether a
+// file (or link) stood at the name.
+//
+// While such a file is open, SIGTERM, SIGINT and SIGHUP remove its temporary file and
+// then end the program as the signal does by default (a signal the program ignored
+// stays ignored). A file still open when the program exits is closed as by
+// closereplacing.
+FILE* openreplacing(const char* name, bool* existed);
+
+// Closes `f`. A file of openreplacing takes its name (or, written in place, stays) when
+// every write, the close and the rename succeeded: true; otherwise its temporary file is
+// removed and errno says why: false. Any other stream is just closed: true when fclose
+// gave 0.
+bool closereplacing(FILE* f);
+
+}  // namespace dos
