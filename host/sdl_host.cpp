@@ -79,6 +79,7 @@ class SdlHost final : public Host {
   }
   void sleep_ms(uint32_t ms) override;
   void service() override {
+    if (input_.waiting()) input_.polled(now_us());
     if (--countdown_ != 0) return;
     countdown_ = kPollsPerCheck;
     check();
