@@ -67,7 +67,7 @@ web: build web-deps
 
 web-serve: web
 	@echo "Explorador de Fractais: http://127.0.0.1:8640/"
-	cd $(WEB_BUILD)/site && python3 -m http.server 8640 --bind 127.0.0.1
+	python3 web/serve.py $(WEB_BUILD)/site 8640
 
 run: build
 	cd $(BUILD) && ./fractais

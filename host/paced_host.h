@@ -39,6 +39,8 @@ class PacedHost : public Host {
   void attach(FrameSource* source) override { source_ = source; }
   void sleep_ms(uint32_t ms) override;
   void service() override {
+    // A press held back for a position the program had not read yet goes in now.
+    if (input_.waiting()) input_.polled(now_us());
     if (--countdown_ != 0) return;
     countdown_ = kPollsPerCheck;
     check();

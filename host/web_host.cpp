@@ -1,5 +1,5 @@
-// The host in a web browser (built with Emscripten only): the canvas, the mouse events
-// of the page, Web Audio, and the data files kept in the browser's store.
+// The host in a web browser (built with Emscripten only): the canvas, the mouse and touch
+// events of the page, Web Audio, and the data files kept in the browser's store.
 //
 // The program runs on the page's one thread and polls the mouse without end, so it has
 // to hand the thread back to the browser now and then; the build's Asyncify lets a call
@@ -32,6 +32,8 @@ void web_yield();
 void web_input();
 void web_sync_files();
 void web_shutdown(int code);
+// The right button is armed (or no longer): the page shows it on its button.
+void web_right_armed(int armed);
 }
 
 namespace host {
@@ -69,6 +71,12 @@ class WebHost final : public PacedHost {
     wave_->set_tone(tone_hz_);
   }
   void fill_audio(float* out, int n);
+  // The screen as RGBA, with the cursor or without it (the page's picture of it).
+  const uint8_t* screen_rgba(bool with_cursor);
+  void arm_right(bool armed) {
+    input_.arm_right(armed);
+    show_armed();
+  }
 
  private:
   void take_input() override { web_yield(); }
@@ -76,9 +84,12 @@ class WebHost final : public PacedHost {
   void wait(uint32_t ms) override { emscripten_sleep(ms); }
   void show(const uint8_t* indices, const Rgb palette[16]) override;
   void pointer_at(int css_x, int css_y);
+  bool screen_at(double css_x, double css_y, int* x, int* y) const;
+  void show_armed();
   uint64_t clock_us() const { return uint64_t((emscripten_get_now() - start_ms_) * 1000); }
 
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
   static EM_BOOL on_focus(int type, const EmscriptenFocusEvent* e, void* self);
 
   std::unique_ptr<SquareWave> wave_;
@@ -86,8 +97,10 @@ class WebHost final : public PacedHost {
   std::vector<int16_t> samples_;
 
   std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kScreenPixels * 4);
+  std::vector<uint8_t> still_ = std::vector<uint8_t>(kScreenPixels);  // for screen_rgba
   double start_ms_ = emscripten_get_now();
   bool shut_down_ = false;
+  bool shown_armed_ = false;
 };
 
 WebHost* the_web_host = nullptr;
@@ -98,6 +111,11 @@ WebHost::WebHost() : PacedHost(kPacing) {
   emscripten_set_mousemove_callback(kCanvas, this, true, on_mouse);
   // A button let go outside the canvas is still let go.
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_mouse);
+  // A touch that starts on the canvas keeps coming there, wherever the finger goes.
+  emscripten_set_touchstart_callback(kCanvas, this, true, on_touch);
+  emscripten_set_touchmove_callback(kCanvas, this, true, on_touch);
+  emscripten_set_touchend_callback(kCanvas, this, true, on_touch);
+  emscripten_set_touchcancel_callback(kCanvas, this, true, on_touch);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_focus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_focus);
 }
@@ -116,9 +134,41 @@ EM_BOOL WebHost::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
     else
       in.release(b, h->clock_us());
   }
+  h->show_armed();
   web_input();
   // The mouse-down's default would start a selection or a drag.
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+EM_BOOL WebHost::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
+  auto* h = static_cast<WebHost*>(self);
+  PointerInput& in = h->input_;
+  const uint64_t now = h->clock_us();
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) in.set_focus(true);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const int id = int(t.identifier);
+    int x = 0, y = 0;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
+      in.touch_end(id, now);
+    else if (!h->screen_at(double(t.targetX), double(t.targetY), &x, &y))
+      continue;
+    else if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+      in.touch_start(id, x, y, now);
+    else
+      in.touch_move(id, x, y, now);
+  }
+  h->show_armed();
+  web_input();
+  // Taken: no scrolling, no zoom, and no mouse events made up from the touch.
+  return true;
+}
+
+void WebHost::show_armed() {
+  if (input_.right_armed() == shown_armed_) return;
+  shown_armed_ = input_.right_armed();
+  web_right_armed(shown_armed_);
 }
 
 EM_BOOL WebHost::on_focus(int type, const EmscriptenFocusEvent*, void* self) {
@@ -127,23 +177,35 @@ EM_BOOL WebHost::on_focus(int type, const EmscriptenFocusEvent*, void* self) {
   return false;
 }
 
-// A position on the canvas in CSS pixels becomes the screen pixel under it.
-void WebHost::pointer_at(int css_x, int css_y) {
+// A position on the canvas in CSS pixels becomes the screen pixel under it (the nearest
+// one when outside).
+bool WebHost::screen_at(double css_x, double css_y, int* x, int* y) const {
   double w = 0, h = 0;
   emscripten_get_element_css_size(kCanvas, &w, &h);
-  if (w <= 0 || h <= 0) return;
-  int x = int(css_x * kScreenWidth / w), y = int(css_y * kScreenHeight / h);
-  input_.motion(x < 0               ? 0
-                : x >= kScreenWidth ? kScreenWidth - 1
-                                    : x,
-                y < 0                ? 0
-                : y >= kScreenHeight ? kScreenHeight - 1
-                                     : y);
+  if (w <= 0 || h <= 0) return false;
+  const int sx = int(css_x * kScreenWidth / w), sy = int(css_y * kScreenHeight / h);
+  *x = sx < 0 ? 0 : sx >= kScreenWidth ? kScreenWidth - 1 : sx;
+  *y = sy < 0 ? 0 : sy >= kScreenHeight ? kScreenHeight - 1 : sy;
+  return true;
+}
+
+void WebHost::pointer_at(int css_x, int css_y) {
+  int x = 0, y = 0;
+  if (screen_at(css_x, css_y, &x, &y)) input_.motion(x, y);
 }
 
 void WebHost::show(const uint8_t* indices, const Rgb palette[16]) {
   expand_frame(indices, palette, kRgbaBytes, rgba_.data(), kScreenWidth * 4);
   web_present(rgba_.data());
+}
+
+const uint8_t* WebHost::screen_rgba(bool with_cursor) {
+  if (!source_) return nullptr;
+  source_->compose(still_.data(), with_cursor);
+  Rgb pal[16];
+  source_->palette(pal);
+  expand_frame(still_.data(), pal, kRgbaBytes, rgba_.data(), kScreenWidth * 4);
+  return rgba_.data();
 }
 
 void WebHost::fill_audio(float* out, int n) {
@@ -178,5 +240,15 @@ EMSCRIPTEN_KEEPALIVE void web_audio_started(int rate_hz) {
 
 EMSCRIPTEN_KEEPALIVE void web_fill_audio(float* out, int n) {
   if (host::the_web_host) host::the_web_host->fill_audio(out, n);
+}
+
+// The screen as the program shows it, without the pointer, as 640 x 480 RGBA.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen_rgba() {
+  return host::the_web_host ? host::the_web_host->screen_rgba(false) : nullptr;
+}
+
+// The page's right-button toggle.
+EMSCRIPTEN_KEEPALIVE void web_arm_right(int armed) {
+  if (host::the_web_host) host::the_web_host->arm_right(armed != 0);
 }
 }

@@ -9,8 +9,9 @@ if [ "${1:-build}" != build ]; then
   pkgs+=(file dpkg-dev)
 fi
 # The browser build and its test: Emscripten, chromium, and npm for the test's driver
-# (into the build folder; a Node.js that brings its own npm needs no Debian one).
-web=(emscripten python3)
+# (into the build folder; a Node.js that brings its own npm needs no Debian one), brotli for
+# the site's precompressed copies.
+web=(emscripten python3 brotli)
 command -v npm >/dev/null 2>&1 || web+=(npm)
 # The package's checks: lintian, the desktop entry's and the metainfo's validators, man.
 if [ "${1:-build}" = test ]; then

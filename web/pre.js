@@ -13,10 +13,23 @@ Module.preRun.push(function() {
   addRunDependency('fractais-store');
   FS.syncfs(true, function(err) {
     if (err) console.warn('fractais: the stored files could not be read:', err);
+    watchAborts(IDBFS.dbs['/dados']);
     removeRunDependency('fractais-store');
     Module.fractaisPage.storeReady();
   });
 });
+
+// A save whose transaction the browser aborts (the store is full) is never answered by
+// IDBFS: the page hears of it here.
+function watchAborts(db) {
+  if (!db) return;
+  var transaction = db.transaction;
+  db.transaction = function() {
+    var t = transaction.apply(db, arguments);
+    t.addEventListener('abort', function() { Module.fractaisPage.storeAborted(t.error); });
+    return t;
+  };
+}
 
 // For the page: the store, and the audio fill.
 Module.fractaisFS = function() { return FS; };

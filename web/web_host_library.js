@@ -45,4 +45,6 @@ mergeInto(LibraryManager.library, {
   web_sync_files: function() { Module.fractaisPage.syncFiles(); },
 
   web_shutdown: function(code) { Module.fractaisPage.shutdown(code); },
+
+  web_right_armed: function(armed) { Module.fractaisPage.rightArmed(armed !== 0); },
 });
