@@ -14,7 +14,8 @@ using controls::juliaconstant;
 
 int16_t juliacount(float r, float k, float cv2, float cv1) { return exact::escape(r, k, cv2, cv1); }
 
-void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const juliaconstant& c) {
+std::optional<mousestop> julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8,
+                               const juliaconstant& c) {
   if (rr < 1) rr = 1;
   char name[10];
   FILE* ficheiro = datafilename(name, kJuliaKind, x8) ? openforwrite(name) : nullptr;
@@ -31,14 +32,15 @@ void julia(int16_t x1, int16_t x2, int16_t x3, int16_t rr, int16_t x8, const jul
 
   exact::ext q = exact::pixelstep(xx3);
   float qk = static_cast<float>(q);
-  const int32_t points =
+  const renderpass::passend end =
       renderpass::run(ficheiro, rr, controls::kJuliaCorner, [&](int16_t i, int16_t j) {
         float r = exact::coordinate(i, q, xx1), k = exact::coordinate(j, qk, xx2);
         return exact::escape(r, k, c.cv2, c.cv1);
       });
 
   const savedfile saved = closesaved(ficheiro);
-  tellsave(kJuliaKind, x8, saved, points, wholepicture(rr));
+  tellsave(kJuliaKind, x8, saved, end.points, wholepicture(rr));
   if (saved.saved) beep(kJuliaSavedBeepMs);
   showcursor();
+  return end.stop;
 }

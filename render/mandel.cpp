@@ -8,7 +8,8 @@
 
 int16_t mandelcount(float r, float k) { return exact::escape(0, 0, r, k); }
 
-void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int16_t x8) {
+std::optional<mousestop> mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr,
+                                    int16_t x8) {
   if (rr < 1) rr = 1;
   hidecursor();
   char name[10];
@@ -18,7 +19,7 @@ void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int1
   writeviewheader(ficheiro, {rr, x1, x2, x3, x4});
 
   exact::ext qx = exact::pixelstep(xx3), qy = exact::pixelstep(xx4);
-  const int32_t points =
+  const renderpass::passend end =
       renderpass::run(ficheiro, rr, controls::kMandCorner, [&](int16_t i, int16_t j) {
         float r = exact::coordinate(i, qx, xx1), k = exact::coordinate(j, qy, xx2);
         return exact::escape(0, 0, r, k);
@@ -26,6 +27,7 @@ void mandelbrot(int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t rr, int1
 
   const savedfile saved = closesaved(ficheiro);
   showcursor();
-  tellsave(kMandKind, x8, saved, points, wholepicture(rr));
+  tellsave(kMandKind, x8, saved, end.points, wholepicture(rr));
   if (saved.saved) beep(kMandSavedBeepMs);
+  return end.stop;
 }

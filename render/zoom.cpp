@@ -88,6 +88,9 @@ void message(const zoomscreen& s, const char* utf8) {
   outtextxy(s.message.x, s.message.y, cp860(utf8).c_str());
 }
 
+// The selection polls into the screens' own mp and b, not into values of its own: it is a
+// stretch of the calling screen's polling loop, and the screen goes on from the status the
+// selection's last poll left there (kZoomParked, where no hot area is).
 void readstatus() { getmousestatus(&mp.x, &mp.y, &b); }
 
 bool insidewindow(const zoomscreen& s) { return pointinrect(&mp, &s.window) != 0; }

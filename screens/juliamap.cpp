@@ -9,8 +9,8 @@
 #include "files/supplied.h"
 #include "platform/dos.h"
 #include "render/exact.h"
-#include "screens/juliascreen.h"
 #include "screens/showing.h"
+#include "shell/controls/fields.h"
 
 using controls::drawfield;
 using controls::field;
@@ -60,6 +60,13 @@ void drawjuliamap() {
     drawcounts(f, h.rr, controls::kMapCorner.x, controls::kMapCorner.y);
   }
   std::fclose(f);
+}
+
+void juliafullview(shared& s) {
+  s.x1 = -200;
+  s.x2 = -200;
+  s.x3 = 400;
+  s.x4 = 400;
 }
 
 void drawcentry(cline& shown) {

@@ -1,6 +1,7 @@
 // The right half of the Julia screen: the map of the Mandelbrot set from "julia.dem" with
 // its window values, the line that shows the constant c in hundredths, and the picking of
-// c on the map.
+// c on the map, which brings the view window back to the full view (also the screen's
+// view when it opens).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ struct cline {
 // Draws the map and the strip below it (cursor hidden by the caller). A "julia.dem" found
 // nowhere, that cannot be opened, or whose step is below 1 leaves both as they are.
 void drawjuliamap();
+
+// The full view of side 4.00 around 0: x1 = x2 = -200, x3 = x4 = 400.
+void juliafullview(controls::shared& s);
 
 // The line's entry text, "C * 100 =   0    +    0   i" at (320, 50).
 void drawcentry(cline& shown);

@@ -1,7 +1,7 @@
 // The Julia screen: the Julia picture window on the left, the map for picking the
 // constant c on the right, the view window, step and file number as spin fields, and the
 // zoom selection.
-#include "screens/juliascreen.h"
+#include <optional>
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
@@ -10,6 +10,7 @@
 #include "render/zoom.h"
 #include "screens/juliamap.h"
 #include "screens/screens.h"
+#include "shell/controls/fields.h"
 
 using controls::b;
 using controls::drawfield;
@@ -35,13 +36,6 @@ using controls::stephalve;
 using controls::waitleftup;
 
 namespace hot = controls::hot;
-
-void juliafullview(shared& s) {
-  s.x1 = -200;
-  s.x2 = -200;
-  s.x3 = 400;
-  s.x4 = 400;
-}
 
 void juliascreen(shared& s) {
   char xum[10], xois[10], xes[10], ccv[10];
@@ -99,7 +93,10 @@ void juliascreen(shared& s) {
       wait_for_up = true;
     }
     if (pointinrect(&mp, &hot::janela1)) {
-      julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c);
+      if (std::optional<mousestop> stop = julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c)) {
+        mp = stop->mp;
+        b = stop->b;
+      }
       wait_for_up = true;
     }
   }

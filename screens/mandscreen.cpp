@@ -1,5 +1,7 @@
 // The Mandelbrot screen: view window, step and file number as spin fields, the zoom
 // selection and renderings into the picture window.
+#include <optional>
+
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "files/pcx.h"
@@ -85,7 +87,10 @@ void mandscreen(shared& s) {
       wait_for_up = true;
     }
     if (pointinrect(&mp, &hot::janela2)) {
-      mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8);
+      if (std::optional<mousestop> stop = mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8)) {
+        mp = stop->mp;
+        b = stop->b;
+      }
       wait_for_up = true;
     }
   }

@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # usage: scripts/deps.sh build|package|test|web|tidy
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
+# python3: the build checks every include against the layers before compiling.
+pkgs=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
+      libgmock-dev
       libbenchmark-dev libcli11-dev nlohmann-json3-dev)
 # The Debian package: CPack reads the programs' libraries with file and dpkg-shlibdeps.
 if [ "${1:-build}" != build ]; then

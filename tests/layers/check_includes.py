@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Reads every #include "..." of the tree and fails when one points up or across the layers.
+"""Reads every #include of the tree and fails when one points up or across the layers, or
+names a system library outside the one place that may use it.
 
 The layers, top to bottom, and what each one's code may include (besides itself):
 
@@ -12,15 +13,28 @@ The layers, top to bottom, and what each one's code may include (besides itself)
     host       the real machine: window, headless script, browser
 
 The one call that goes up, the close handler, is a function pointer handed down at run time
-(host/host.h), not an include.
+(host/host.h), not an include. An include that climbs out of its folder ("../x.h") is
+refused everywhere: every include names its file from the top of the tree.
+
+The system libraries each belong to one place (SYSTEM below): SDL2 to the window host
+(host/sdl_*), X11 to the same (it asks X11 for the window's real size), Emscripten to the
+web host (host/web_*), libpng to the PNG writer (host/screen_files.cpp) and to the tests,
+which decode the pictures, CLI11 and nlohmann-json to the command-line tool, GoogleTest to
+the tests, Google Benchmark to the benchmarks.
+
+The build runs this check before it compiles anything (CMakeLists.txt), and builds every
+layer against an include root that holds only that layer and those below it; --views
+prints those folders for CMake, so the matrix stays written once, here.
 
 A test folder tests/<layer> may include its layer and everything below it, and the test
 support; the whole-program tests, the fuzzers, the benchmarks and the companions (tools/)
 stand above the program and may include any layer.
 
 usage: check_includes.py [ROOT]        check the tree at ROOT (default: this file's tree)
-       check_includes.py --self-test   show that a planted upward include is caught
+       check_includes.py --self-test   show that planted crossing includes are caught
+       check_includes.py --views       per layer, the folders its code may see
 """
+import fnmatch
 import os
 import re
 import sys
@@ -38,11 +52,27 @@ ALLOWED = {
     "host": set(),
 }
 LAYERS = set(ALLOWED)
+# The folder of each layer in the tree.
+FOLDER = {layer: layer for layer in LAYERS} | {"controls": "shell/controls"}
+
+# System headers (matched from the start of the name inside <...>) and the files that may
+# include them.
+SYSTEM = [
+    (("SDL.h", "SDL_", "SDL2/"), ("host/sdl_*",)),
+    (("X11/",), ("host/sdl_*",)),
+    (("emscripten.h", "emscripten/"), ("host/web_*",)),
+    (("png.h", "pngconf.h", "libpng"), ("host/screen_files.cpp", "tests/*")),
+    (("CLI/",), ("tools/fractais-tool/*",)),
+    (("nlohmann/",), ("tools/fractais-tool/*",)),
+    (("gtest/", "gmock/"), ("tests/*",)),
+    (("benchmark/",), ("bench/*",)),
+]
 ANY = LAYERS | {"tests", "tools", "bench"}
 # Folders above the program: they may use any layer.
 ABOVE = ("tests/program", "tests/fuzz", "tests/support", "tests/layers", "bench", "tools", "web")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 SKIP_DIRS = {".git", "node_modules"}
 
@@ -79,6 +109,16 @@ def allowed_for(path):
     return {layer} | ALLOWED[layer]
 
 
+def system_fault(path, header):
+    """Why `path` may not include <header>, or None when it may."""
+    for prefixes, places in SYSTEM:
+        if header.startswith(prefixes):
+            if any(fnmatch.fnmatch(path, place) for place in places):
+                return None
+            return f"<{header}> belongs to {' and '.join(places)} only"
+    return None
+
+
 def check(root):
     faults = []
     for folder, dirs, files in os.walk(root):
@@ -89,15 +129,23 @@ def check(root):
             full = os.path.join(folder, name)
             path = os.path.relpath(full, root).replace(os.sep, "/")
             allowed = allowed_for(path)
-            if allowed is None:
-                continue
             with open(full, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
+                    m = SYSTEM_INCLUDE.match(line)
+                    if m:
+                        why = system_fault(path, m.group(1))
+                        if why:
+                            faults.append(f"{path}:{number}: includes {why}")
+                        continue
                     m = INCLUDE.match(line)
                     if not m:
                         continue
                     target = m.group(1)
-                    if "/" not in target:  # beside the including file: same folder
+                    if ".." in target.split("/"):
+                        faults.append(f"{path}:{number}: includes \"{target}\": "
+                                      "name it from the top of the tree")
+                        continue
+                    if allowed is None or "/" not in target:  # "x.h": the same folder
                         continue
                     top = target.split("/")[0]
                     if top == "tests":
@@ -119,8 +167,11 @@ def self_test():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as f:
                 f.write(text)
-        put("render/ok.h", '#include "files/datafile.h"\n#include "shell/controls/fields.h"\n')
+        put("render/ok.h", '#include "files/datafile.h"\n#include "shell/controls/fields.h"\n'
+            "#include <vector>\n")
         put("shell/menu.cpp", '#include "screens/screens.h"\n')
+        put("host/sdl_host.cpp", "#include <SDL.h>\n#include <X11/Xlib.h>\n")
+        put("tests/host/t.cpp", "#include <gtest/gtest.h>\n#include <png.h>\n")
         put("tests/render/t.cpp", '#include "render/ok.h"\n#include "platform/dos.h"\n')
         clean = check(root)
         if clean:
@@ -129,21 +180,39 @@ def self_test():
         put("render/up.h", '#pragma once\n#include "screens/screens.h"\n')
         put("files/across.cpp", '#include "devices/mouse.h"\n')
         put("tests/files/t.cpp", '#include "render/render.h"\n')
+        put("render/mandel.cpp", "#include <SDL.h>\n")
+        put("platform/vga.cpp", '#include <png.h>\n#include "../render/bands.h"\n')
+        put("tools/artwork/main.cpp", "#include <nlohmann/json.hpp>\n")
         faults = check(root)
         expected = ['render/up.h:2: includes "screens/screens.h"',
                     'files/across.cpp:1: includes "devices/mouse.h"',
-                    'tests/files/t.cpp:1: includes "render/render.h"']
+                    'tests/files/t.cpp:1: includes "render/render.h"',
+                    "render/mandel.cpp:1: includes <SDL.h>",
+                    "platform/vga.cpp:1: includes <png.h>",
+                    'platform/vga.cpp:2: includes "../render/bands.h"',
+                    "tools/artwork/main.cpp:1: includes <nlohmann/json.hpp>"]
         missing = [e for e in expected if not any(f.startswith(e) for f in faults)]
         if missing or len(faults) != len(expected):
             print("self-test: planted includes not reported as expected:", *faults, sep="\n  ")
             return 1
-    print("self-test: planted upward and sideways includes are reported with file and line")
+    print("self-test: planted upward, sideways and system includes are reported with file "
+          "and line")
+    return 0
+
+
+def views():
+    """Per layer, one line: the layer, then the folders its code sees (its own first)."""
+    for layer in sorted(LAYERS):
+        folders = [FOLDER[layer]] + sorted(FOLDER[d] for d in below(layer))
+        print(layer, *folders)
     return 0
 
 
 def main(argv):
     if argv[1:] == ["--self-test"]:
         return self_test()
+    if argv[1:] == ["--views"]:
+        return views()
     root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     faults = check(os.path.abspath(root))
     for fault in faults:

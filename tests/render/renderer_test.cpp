@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "devices/graphics.h"
 #include "render/bands.h"
@@ -11,11 +12,9 @@
 #include "tests/render/reference.h"
 #include "tests/render/rig.h"
 
-using controls::b;
 using controls::juliaconstant;
 using controls::kJuliaCorner;
 using controls::kMandCorner;
-using controls::mp;
 using controls::point;
 
 namespace {
@@ -134,17 +133,19 @@ TEST(Renderers, RightButtonHeldAtTheStartStopsAfterTheFirstPoint) {
   setcolor(4);
   const int x = kJuliaCorner.x, y = kJuliaCorner.y;
   for (int dy : {-2, -1, 0, 2}) putpixel(x, y + dy, 7);
-  julia(-200, -200, 400, 2, 2, constant(0, 0));
-  // Header and one count, drawn at the first point only; the status was read.
+  const std::optional<mousestop> stop = julia(-200, -200, 400, 2, 2, constant(0, 0));
+  // Header and one count, drawn at the first point only; the status was read and is given
+  // back for the screen.
   EXPECT_EQ(read_words("julia.2"), (std::vector<int16_t>{1, 0, 1, 0, 2, -200, -200, 400, 400, 1}));
   EXPECT_EQ(getpixel(x, y), 2u);
   EXPECT_EQ(getpixel(x, y + 2), 7u);
-  EXPECT_EQ(mp.x, 200);
-  EXPECT_EQ(mp.y, 100);
-  EXPECT_EQ(b, 2);
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->mp.x, 200);
+  EXPECT_EQ(stop->mp.y, 100);
+  EXPECT_EQ(stop->b, 2);
   EXPECT_EQ(h.tones.size(), 2u);  // announced like a complete file
 
-  mandelbrot(-200, -150, 300, 300, 2, 2);
+  EXPECT_TRUE(mandelbrot(-200, -150, 300, 300, 2, 2).has_value());
   EXPECT_EQ(read_words("mand.2"), (std::vector<int16_t>{2, -200, -150, 300, 300, 1}));
   EXPECT_EQ(getcolor(), 13);
 }
