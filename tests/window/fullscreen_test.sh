@@ -15,39 +15,16 @@ if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
   enter_x
 fi
 
-# Where the pointer rests while the screen is compared: over no hot area.
-rest_x=630
-rest_y=470
-
-# The headless screens to compare with: the menu, and the Mandelbrot screen opened from
-# it, each with the pointer resting.
-(cd "$work/headless" &&
-  printf '%s\n' "wait 2100" "move $rest_x $rest_y" "wait 500" "shot menu.png" \
-    "move 190 144" "wait 20" "down left" "wait 150" "up left" "wait 500" \
-    "move $rest_x $rest_y" "wait 500" "shot mandelbrot.png" "close" >script.txt &&
-  FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
+headless_menu_and_mandelbrot
 
 # Presses a toggle ($1, as xdotool names it) and checks the window's size ($2 x $3), the
 # menu at its place and scale, and that a click on the Mandelbrot item opens that
 # screen; then goes back to the menu.
 toggle_and_check() {
-  local what="$4: $1"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key "$1"
   sleep 0.7
-  window_size
-  [ "$WIDTH" -eq "$2" ] && [ "$HEIGHT" -eq "$3" ] ||
-    fail "$what: the window is $WIDTH x $HEIGHT, expected $2 x $3"
-  point_at $rest_x $rest_y
-  sleep 0.25
-  expect_window_shows menu.png "$what"
-  click_at 190 144
-  sleep 0.25
-  point_at $rest_x $rest_y
-  sleep 0.25
-  expect_window_shows mandelbrot.png "$what, then a click on the Mandelbrot item"
-  click_at 7 5
-  sleep 0.25
+  check_menu_and_mandelbrot "$2" "$3" "$4: $1"
 }
 
 # $1: the window manager's name for messages; the sizes full screen gives; how the

@@ -2,9 +2,9 @@
 # Whole-number scaling in the real window on a 1920 x 1080 screen, without a window
 # manager and under openbox: at its first size, resized to 900 x 700 and to 1919 x 1079,
 # and (under openbox) full screen, the window must show the headless screen enlarged by
-# the largest whole number that fits (1, 2, 2, 2), centred on black, pixel for pixel, and
-# a click on a menu item must open it. Under openbox the window cannot be made smaller
-# than 640 x 480.
+# the largest whole number that fits (2 at first, then 1, 2 and 2), centred on black,
+# pixel for pixel, and a click on a menu item must open it. Under openbox the window
+# cannot be made smaller than 640 x 480.
 #
 # usage: scaling_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
 source "$(dirname "$0")/window_lib.sh" "$@"
@@ -15,36 +15,7 @@ if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
   XVFB_SCREEN=1920x1080 enter_x
 fi
 
-# Where the pointer rests while the screen is compared: over no hot area.
-rest_x=630
-rest_y=470
-
-# The headless screens to compare with: the menu, and the Mandelbrot screen opened from
-# it, each with the pointer resting.
-(cd "$work/headless" &&
-  printf '%s\n' "wait 2100" "move $rest_x $rest_y" "wait 500" "shot menu.png" \
-    "move 190 144" "wait 20" "down left" "wait 150" "up left" "wait 500" \
-    "move $rest_x $rest_y" "wait 500" "shot mandelbrot.png" "close" >script.txt &&
-  FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
-
-# Checks the window's size ($1 x $2), the menu at its scale, and that a click on the
-# Mandelbrot item opens that screen at the same scale; then goes back to the menu.
-check_at() {
-  local what="$3: $1 x $2"
-  window_size
-  [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ] ||
-    fail "$what: the window is $WIDTH x $HEIGHT"
-  point_at $rest_x $rest_y
-  sleep 0.25
-  expect_window_shows menu.png "$what"
-  click_at 190 144
-  sleep 0.25
-  point_at $rest_x $rest_y
-  sleep 0.25
-  expect_window_shows mandelbrot.png "$what, then a click on the Mandelbrot item"
-  click_at 7 5
-  sleep 0.25
-}
+headless_menu_and_mandelbrot
 
 # Resizes the window to $1 x $2 with its content's top left corner at the screen's, so
 # that all of it is on the screen to be captured (a window manager puts its frame at the
@@ -66,11 +37,11 @@ resize_to() {
 sizes() {
   start_program
   sleep 2.5
-  check_at 1280 960 "$1, at the start"
+  check_menu_and_mandelbrot 1280 960 "$1, at the start"
   resize_to 900 700
-  check_at 900 700 "$1"
+  check_menu_and_mandelbrot 900 700 "$1, resized to 900 x 700"
   resize_to 1919 1079
-  check_at 1919 1079 "$1"
+  check_menu_and_mandelbrot 1919 1079 "$1, resized to 1919 x 1079"
 }
 
 sizes "no window manager"
@@ -84,7 +55,7 @@ sizes openbox
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key F11
 sleep 0.7
-check_at 1920 1080 "openbox, full screen"
+check_menu_and_mandelbrot 1920 1080 "openbox, full screen"
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key F11
 sleep 0.7

@@ -151,3 +151,36 @@ run_inside_x() {
   need_python_pil
   enter_x
 }
+
+# Where the pointer rests while a screen is compared: over no hot area.
+rest_x=630
+rest_y=470
+
+# The headless screens to compare with, in $work/headless: the menu (menu.png), and the
+# Mandelbrot screen opened from it (mandelbrot.png), each with the pointer resting.
+headless_menu_and_mandelbrot() {
+  (cd "$work/headless" &&
+    printf '%s\n' "wait 2100" "move $rest_x $rest_y" "wait 500" "shot menu.png" \
+      "move 190 144" "wait 20" "down left" "wait 150" "up left" "wait 500" \
+      "move $rest_x $rest_y" "wait 500" "shot mandelbrot.png" "close" >script.txt &&
+    FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
+}
+
+# Checks the window's size ($1 x $2), the menu at its place and scale, and that a click on
+# the Mandelbrot item opens that screen, shown the same way; then goes back to the menu.
+# $3 says when, for the messages.
+check_menu_and_mandelbrot() {
+  window_size
+  [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ] ||
+    fail "$3: the window is $WIDTH x $HEIGHT, expected $1 x $2"
+  point_at $rest_x $rest_y
+  sleep 0.25
+  expect_window_shows menu.png "$3"
+  click_at 190 144
+  sleep 0.25
+  point_at $rest_x $rest_y
+  sleep 0.25
+  expect_window_shows mandelbrot.png "$3, then a click on the Mandelbrot item"
+  click_at 7 5
+  sleep 0.25
+}
