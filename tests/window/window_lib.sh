@@ -42,10 +42,12 @@ need_python_pil() {
   fi
 }
 
-# Starts the program in $work and waits for its window: sets pid and wid.
+# Starts the program in $work (or the command given, which starts it) and waits for its
+# window: sets pid and wid.
 start_program() {
   cd "$work" || exit 1
-  SDL_AUDIODRIVER=dummy "$exe" >stdout.txt 2>stderr.txt &
+  [ $# -gt 0 ] || set -- "$exe"
+  SDL_AUDIODRIVER=dummy "$@" >stdout.txt 2>stderr.txt &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --name '^Explorador de Fractais$' | head -n 1)
   [ -n "$wid" ] || fail "no window titled \"Explorador de Fractais\""
