@@ -3,6 +3,7 @@
 # make test-sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make package          the Debian package BUILD/fractais_VERSION_ARCH.deb
 # make install PREFIX=  installs the same tree as the package under PREFIX (/usr/local)
+# make uninstall PREFIX=  removes what make install put there
 # make package-test     checks the package and installs it on this machine, then removes it
 # make fuzz  each libFuzzer harness for FUZZ_SECONDS (clang 14; docs/fuzzing.md)
 # make web   builds the browser version into $(WEB_BUILD)/site; make web-serve serves it
@@ -31,7 +32,8 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
 .PHONY: all deps test-deps package-deps tidy-deps configure build run test sanitize-build \
-        test-sanitize fuzz soak soak-coverage tidy bench bench-smoke bench-peers package install package-test web-deps web web-serve clean
+        test-sanitize fuzz soak soak-coverage tidy bench bench-smoke bench-peers package install \
+        uninstall package-test web-deps web web-serve clean
 
 # The Debian emscripten package finds its node modules only so.
 export NODE_PATH := /usr/share/nodejs
@@ -95,8 +97,17 @@ test-sanitize: sanitize-build
 package: package-deps build
 	cd $(BUILD) && cpack -G DEB
 
+# What an install put in place is listed in the build folder, one list for each prefix
+# (CMake's own install_manifest.txt is the last install's, or the package's).
+INSTALLED = $(abspath $(BUILD))/installed$(subst /,_,$(abspath $(PREFIX))).txt
+
 install: build
 	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))
+	cp $(BUILD)/install_manifest.txt $(INSTALLED)
+
+uninstall:
+	cmake -DMANIFEST=$(INSTALLED) -DPREFIX=$(abspath $(PREFIX)) -P packaging/uninstall.cmake
+	rm -f $(INSTALLED)
 
 package-test: test-deps package
 	tests/package/package_test.sh $(BUILD)

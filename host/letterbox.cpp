@@ -12,8 +12,13 @@ int integer_scale(int area_w, int area_h) {
 
 Viewport letterbox(int w, int h) {
   Viewport v;
-  // 4:3: the width limits when w * 3 <= h * 4.
-  if (int64_t(w) * kScreenHeight <= int64_t(h) * kScreenWidth) {
+  if (w >= kScreenWidth && h >= kScreenHeight) {
+    const int scale = integer_scale(w, h);
+    v.w = kScreenWidth * scale;
+    v.h = kScreenHeight * scale;
+  } else if (int64_t(w) * kScreenHeight <= int64_t(h) * kScreenWidth) {
+    // Smaller than the picture (a window system that ignored the smallest size): the
+    // largest 4:3 rectangle, where the width limits when w * 3 <= h * 4.
     v.w = w;
     v.h = int(int64_t(w) * kScreenHeight / kScreenWidth);
   } else {

@@ -12,7 +12,9 @@ struct Viewport {
 // Largest integer scale at which the picture fits an area (at least 1).
 int integer_scale(int area_w, int area_h);
 
-// The largest 4:3 rectangle centred in a window of w × h; bands of black fill the rest.
+// The picture at the largest whole-number scale that fits a window of w × h, centred;
+// bands of black fill the rest. A window smaller than the picture gets the largest 4:3
+// rectangle that fits.
 Viewport letterbox(int w, int h);
 
 struct ScreenPoint {

@@ -111,22 +111,25 @@ bool save_shot(FrameSource& source, const std::string& path, std::string* error)
   return save_png(path, kScreenWidth, kScreenHeight, 3, screen_rgb(source, true), error);
 }
 
-bool save_new_screenshot(FrameSource& source, std::string* name, std::string* error) {
+bool save_new_screenshot(FrameSource& source, const std::string& folder, std::string* name,
+                         std::string* error) {
   std::vector<uint8_t> rgb = screen_rgb(source, false);
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   for (int n = 1; n <= kMaxScreenshotNumber; ++n) {
-    char candidate[32];
-    std::snprintf(candidate, sizeof candidate, "fractais-%03d.png", n);
-    int fd = ::open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    char number[32];
+    std::snprintf(number, sizeof number, "fractais-%03d.png", n);
+    const std::string candidate = prefix + number;
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     File file;
     if (fd >= 0 && !(file.f = ::fdopen(fd, "wb"))) ::close(fd);
     if (!file.f) {
-      *error = std::string("cannot write ") + candidate + ": " + std::strerror(errno);
-      if (fd >= 0) ::unlink(candidate);
+      *error = "cannot write " + candidate + ": " + std::strerror(errno);
+      if (fd >= 0) ::unlink(candidate.c_str());
       return false;
     }
     if (!write_png(file, kScreenWidth, kScreenHeight, 3, rgb, candidate, error)) {
-      ::unlink(candidate);
+      ::unlink(candidate.c_str());
       return false;
     }
     *name = candidate;

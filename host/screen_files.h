@@ -23,11 +23,13 @@ bool save_shot(FrameSource& source, const std::string& path, std::string* error)
 // The 307,200 colour indices (0..15), row by row from the top left, without the cursor.
 bool save_dump(FrameSource& source, const std::string& path, std::string* error);
 
-// 640 × 480 RGB PNG of the screen without the cursor, as a new file in the current
-// folder: fractais-001.png, or the first of fractais-002.png, -003, … that does not
-// exist yet (made exclusively, so an existing file is never written over). Gives the
-// name made in `name`; on failure no file is left and `error` says why.
-bool save_new_screenshot(FrameSource& source, std::string* name, std::string* error);
+// 640 × 480 RGB PNG of the screen without the cursor, as a new file in `folder` (empty:
+// the current folder): fractais-001.png, or the first of fractais-002.png, -003, … that
+// does not exist yet (made exclusively, so an existing file is never written over).
+// Gives the path made in `name` (the bare name in the current folder); on failure no
+// file is left and `error` says why.
+bool save_new_screenshot(FrameSource& source, const std::string& folder, std::string* name,
+                         std::string* error);
 
 // Encodes a `width` × `height` PNG of 8-bit RGB (channels 3) or RGBA (4) into `f`, rows
 // from the top: row(y) gives the bytes of row y, valid until the next call. False when

@@ -60,6 +60,15 @@ bool real_window_size(SDL_Window* window, int* w, int* h) {
   return false;
 }
 
+// A path as a user reads it: the home folder at its start written "~".
+std::string home_as_tilde(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  const size_t n = home ? std::strlen(home) : 0;
+  if (n > 1 && path.compare(0, n, home) == 0 && path.size() > n && path[n] == '/')
+    return "~" + path.substr(n);
+  return path;
+}
+
 class SdlHost final : public PacedHost {
  public:
   explicit SdlHost(SdlHostOptions options);
@@ -146,11 +155,13 @@ bool SdlHost::open_window() {
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // No vsync: a present must never hold a rendering back for a whole refresh.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return false;
+  // The picture at scale 1 at least. Set once the renderer is there: making an OpenGL
+  // renderer makes the window anew, without the size hints it had.
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
   if (!texture_) return false;
@@ -313,13 +324,16 @@ void SdlHost::warp_pointer(int x, int y) {
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
-// The screen as the user sees it, without the cursor, as a new file in the current
-// folder; the title says what became of it for a while. The program goes on either way.
+// The screen as the user sees it, without the cursor, as a new file in the folder
+// FRACTAIS_SCREENSHOTS names (the desktop entry's launcher names the user's pictures
+// folder), else in the current folder; the title says what became of it for a while,
+// the home folder written "~". The program goes on either way.
 void SdlHost::save_screenshot() {
   if (!source_) return;
+  const char* folder = std::getenv("FRACTAIS_SCREENSHOTS");
   std::string name, error;
-  std::string notice = save_new_screenshot(*source_, &name, &error)
-                           ? std::string(kTitle) + " — " + name + " guardado"
+  std::string notice = save_new_screenshot(*source_, folder ? folder : "", &name, &error)
+                           ? std::string(kTitle) + " — " + home_as_tilde(name) + " guardado"
                            : std::string(kTitle) + " — captura não guardada: " + error;
   set_title(notice);
   title_back_at_ = Clock::now() + kTitleNoticeFor;

@@ -18,6 +18,7 @@ command -v npm >/dev/null 2>&1 || web+=(npm)
 # The package's checks: lintian, the desktop entry's and the metainfo's validators, man.
 if [ "${1:-build}" = test ]; then
   pkgs+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil netpbm openbox
+         xdg-user-dirs
          lintian desktop-file-utils appstream man-db
          clang-14 libclang-rt-14-dev gcovr chromium "${web[@]}")
 fi

@@ -63,9 +63,14 @@ void makemenu(shared& s) {
   s.menu = 1;
 }
 
-// What a hover poll shows: one of the five areas, or the frames at rest; `unknown`: no
-// hover has drawn over the picture yet.
-enum class hovered { mand, viewer, quit, julia, credits, none, unknown };
+// What a hover poll shows: one of the five areas, or the frames at rest.
+enum class hovered { mand, viewer, quit, julia, credits, none };
+
+// What the hover last drew over the picture on screen; `fresh`: nothing yet.
+struct hovershown {
+  bool fresh = true;
+  hovered area = hovered::none;
+};
 
 // The first hover area under the pointer, in the menu's order.
 hovered underpointer() {
@@ -109,27 +114,24 @@ void drawhover(hovered h) {
       bar(kFootBox.xl, kFootBox.yt, kFootBox.xr, kFootBox.yb);
       setcolor(13);
       break;
-    case hovered::unknown:
-      break;
   }
 }
 
 // One hover poll: frame and text of the first area under the pointer, or all frames at
 // rest and the foot box cleared. Nothing but the hover draws while the loop polls, so
 // drawing what the previous poll drew would give the same pixels again: the drawing is
-// made only when the area changes (`shown` is what the screen holds),
-// which keeps an idle menu cheap. A pointer that went straight from one area to another
-// between two polls is shown as if it had crossed the gap between them: the old frame
-// and foot text go before the new ones are drawn.
-void hover(hovered& shown) {
+// made only when the area changes (`shown` is what the screen holds), which keeps an
+// idle menu cheap. A pointer that went straight from one area to another between two
+// polls is shown as if it had crossed the gap between them: the old frame and foot text
+// go before the new ones are drawn.
+void hover(hovershown& shown) {
   getmousestatus(&mp.x, &mp.y, &b);
   setcolor(13);
   const hovered h = underpointer();
-  if (shown == h) return;
-  if (shown != hovered::unknown && shown != hovered::none && h != hovered::none)
-    drawhover(hovered::none);
+  if (!shown.fresh && shown.area == h) return;
+  if (!shown.fresh && shown.area != hovered::none && h != hovered::none) drawhover(hovered::none);
   drawhover(h);
-  shown = h;
+  shown = {false, h};
 }
 
 }  // namespace
@@ -137,14 +139,14 @@ void hover(hovered& shown) {
 void menuloop(shared& s) {
   int16_t done1 = 0;
   bool wait_for_up = false;
-  hovered shown = hovered::unknown;
+  hovershown shown;
   do {
     // When the menu has been made (after the intro or a screen) or the demo picture
     // loaded, the button that led there may still be down: the menu polls on until it
     // is up before it takes a click, so one click never acts twice.
     if (s.menu == 0) {
       makemenu(s);
-      shown = hovered::unknown;
+      shown = {};
       wait_for_up = true;
     }
     done1 = 0;
@@ -169,7 +171,7 @@ void menuloop(shared& s) {
       hidecursor();
       LoadPCX("vorndemo.pcx");
       showcursor();
-      shown = hovered::unknown;
+      shown = {};
       wait_for_up = true;
     }
   } while (done1 == 0);

@@ -183,13 +183,13 @@ TEST(ScreenFiles, NewScreenshotsTakeTheFirstFreeNumber) {
   std::ofstream("fractais-003.png") << "keep";
   TinyScreen screen;
   std::string first, second, error;
-  EXPECT_TRUE(host::save_new_screenshot(screen, &first, &error)) << error;
-  EXPECT_TRUE(host::save_new_screenshot(screen, &second, &error)) << error;
+  EXPECT_TRUE(host::save_new_screenshot(screen, "", &first, &error)) << error;
+  EXPECT_TRUE(host::save_new_screenshot(screen, "", &second, &error)) << error;
   std::filesystem::create_directory("gone");
   std::filesystem::current_path("gone");
   std::filesystem::remove(dir / "gone");
   std::string none;
-  EXPECT_FALSE(host::save_new_screenshot(screen, &none, &error));
+  EXPECT_FALSE(host::save_new_screenshot(screen, "", &none, &error));
   std::filesystem::current_path(was);
 
   EXPECT_EQ(first, "fractais-002.png");
@@ -204,6 +204,19 @@ TEST(ScreenFiles, NewScreenshotsTakeTheFirstFreeNumber) {
             (std::vector<uint8_t>{48, 252, 7}));  // colour 3: no cursor
   EXPECT_EQ(none, "");
   EXPECT_EQ(error, "cannot write fractais-001.png: No such file or directory");
+
+  // Into a folder named, with or without its closing slash: the name is the path made.
+  const std::string pictures = (dir / "pictures").string();
+  std::filesystem::create_directory(pictures);
+  std::string in_folder, again;
+  EXPECT_TRUE(host::save_new_screenshot(screen, pictures, &in_folder, &error)) << error;
+  EXPECT_TRUE(host::save_new_screenshot(screen, pictures + "/", &again, &error)) << error;
+  EXPECT_EQ(in_folder, pictures + "/fractais-001.png");
+  EXPECT_EQ(again, pictures + "/fractais-002.png");
+  EXPECT_EQ(read_png(in_folder, &w, &h).size(), 640u * 480u * 3u);
+  EXPECT_FALSE(host::save_new_screenshot(screen, pictures + "/none", &none, &error));
+  EXPECT_EQ(error,
+            "cannot write " + pictures + "/none/fractais-001.png: No such file or directory");
 }
 
 TEST(HeadlessHost, LogsTonesAndTheExitOnTheVirtualClock) {

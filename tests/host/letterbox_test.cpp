@@ -15,13 +15,18 @@ TEST(Letterbox, IntegerScaleThatFitsTheDesktop) {
     EXPECT_EQ(host::integer_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
-TEST(Letterbox, KeepsFourToThreeCentred) {
+TEST(Letterbox, WholeNumberScaleCentredOnBlack) {
   struct Case {
     int w, h;
     host::Viewport v;
   };
-  for (Case c : {Case{1280, 960, {0, 0, 1280, 960}}, Case{1920, 1080, {240, 0, 1440, 1080}},
-                 Case{800, 1000, {0, 200, 800, 600}}, Case{641, 480, {0, 0, 640, 480}},
+  for (Case c : {Case{640, 480, {0, 0, 640, 480}}, Case{1280, 960, {0, 0, 1280, 960}},
+                 Case{900, 700, {130, 110, 640, 480}}, Case{1919, 1079, {319, 59, 1280, 960}},
+                 Case{1920, 1080, {320, 60, 1280, 960}}, Case{1600, 1200, {160, 120, 1280, 960}},
+                 Case{1279, 2000, {319, 760, 640, 480}}, Case{3840, 2160, {640, 120, 2560, 1920}},
+                 Case{641, 480, {0, 0, 640, 480}},
+                 // Below the smallest size: the whole picture, shrunk to 4:3.
+                 Case{320, 480, {0, 120, 320, 240}}, Case{639, 479, {0, 0, 638, 479}},
                  Case{1, 1, {0, 0, 1, 1}}}) {
     host::Viewport v = host::letterbox(c.w, c.h);
     EXPECT_EQ(v.x, c.v.x) << c.w << "x" << c.h;
@@ -32,14 +37,14 @@ TEST(Letterbox, KeepsFourToThreeCentred) {
 }
 
 TEST(Letterbox, WindowPositionsClampToThePictureEdge) {
-  host::Viewport v{240, 0, 1440, 1080};  // 2.25× in a 1920 × 1080 window
+  host::Viewport v{320, 60, 1280, 960};  // 2× in a 1920 × 1080 window
   struct Case {
     int wx, wy, sx, sy;
     bool inside;
   };
   for (Case c :
-       {Case{240, 0, 0, 0, true}, Case{960, 540, 320, 240, true}, Case{1679, 1079, 639, 479, true},
-        Case{239, 500, 0, 222, false}, Case{1680, 0, 639, 0, false}, Case{-5, -5, 0, 0, false},
+       {Case{320, 60, 0, 0, true}, Case{960, 540, 320, 240, true}, Case{1599, 1019, 639, 479, true},
+        Case{319, 500, 0, 220, false}, Case{1600, 60, 639, 0, false}, Case{-5, -5, 0, 0, false},
         Case{1900, 2000, 639, 479, false}}) {
     host::ScreenPoint s = host::window_to_screen(v, c.wx, c.wy);
     EXPECT_EQ(s.x, c.sx) << c.wx << "," << c.wy;

@@ -38,7 +38,7 @@ expected=(
   usr/share/applications/fractais.desktop usr/share/icons/hicolor/scalable/apps/fractais.svg
   usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/fractais.png
   usr/share/man/man6/fractais.6.gz usr/share/doc/fractais/copyright
-  usr/share/doc/fractais/changelog.gz)
+  usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png)
 if [ -x "$build/fractais-tool" ]; then
   expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz)
 fi
@@ -84,8 +84,22 @@ ok "desktop-file-validate"
 
 # The id is the maintainers' domain reversed; the validator tells (info) that it does not
 # know that domain's top level (.example).
-appstreamcli validate --no-net "$work/deb/usr/share/metainfo/"*.metainfo.xml || fail "appstreamcli"
-ok "appstreamcli validate"
+metainfo=$(echo "$work/deb/usr/share/metainfo/"*.metainfo.xml)
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli"
+for tag in "<project_license>MIT</project_license>" "<screenshot type=\"default\">" \
+  "<release version=\"$version\""; do
+  grep -qF "$tag" "$metainfo" || fail "the metainfo lacks $tag"
+done
+cmp -s "$root/docs/screenshot.png" "$work/deb/usr/share/doc/fractais/screenshot.png" ||
+  fail "the package's screenshot is not docs/screenshot.png"
+ok "appstreamcli validate: licence, screenshot, releases"
+
+# The copyright file is machine-readable: the MIT (Expat) licence of the whole tree.
+copyright=$work/deb/usr/share/doc/fractais/copyright
+head -n 1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+  grep -qx "Copyright: 2026 The fractais developers" "$copyright" &&
+  grep -qx "License: Expat" "$copyright" || fail "the copyright file is not the DEP-5 MIT licence"
+ok "copyright: machine-readable, MIT (Expat)"
 
 for page in "$work/deb/usr/share/man/"man*/*.gz; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.err" >/dev/null ||
@@ -187,3 +201,8 @@ is_rendering "$work/prefixed/mand.2"
 grep -qx "Exec=$work/prefix/libexec/fractais/desktop-start" \
   "$work/prefix/share/applications/fractais.desktop" || fail "the prefix's entry starts elsewhere"
 ok "make install PREFIX: the package's tree, pictures found from PREFIX/share/fractais"
+
+make -s -C "$root" uninstall BUILD="$build" PREFIX="$work/prefix" >/dev/null
+left=$(cd "$work/prefix" && find . ! -type d -o -name fractais)
+[ -z "$left" ] || fail "make uninstall left: $left"
+ok "make uninstall PREFIX: no file and none of the program's folders left"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Full screen and back in the real window, with no window manager (full screen cannot
 # take effect: the window must stay as it was) and under openbox (it does): after every
-# F11 and Alt+Enter the picture must sit at its place and scale, pixel for pixel the
-# screen the headless host shows, and a click on a menu item must open it. Under openbox
+# F11 and Alt+Enter the picture must sit at its place, at the largest whole-number scale,
+# pixel for pixel the screen the headless host shows, and a click on a menu item must
+# open it. Under openbox
 # the window is then closed by the window manager, which ends the program as its quit.
 #
 # usage: fullscreen_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
@@ -14,62 +15,16 @@ if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
   enter_x
 fi
 
-# Where the pointer rests while the screen is compared: over no hot area.
-rest_x=630
-rest_y=470
-
-# The headless screens to compare with: the menu, and the Mandelbrot screen opened from
-# it, each with the pointer resting.
-(cd "$work/headless" &&
-  printf '%s\n' "wait 2100" "move $rest_x $rest_y" "wait 500" "shot menu.png" \
-    "move 190 144" "wait 20" "down left" "wait 150" "up left" "wait 500" \
-    "move $rest_x $rest_y" "wait 500" "shot mandelbrot.png" "close" >script.txt &&
-  FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
-
-# The window's content, sampled at the middle of every screen pixel, must be headless/$1.
-expect_screen() {
-  capture "$work/capture.png"
-  "$python" - "$work/capture.png" "$work/headless/$1" "$WIDTH" "$HEIGHT" <<'PY' || fail "$2: the window does not show headless/$1 at its place and scale (see $work/capture.png)"
-import sys
-from PIL import Image
-capture, expected = Image.open(sys.argv[1]).convert("RGB"), Image.open(sys.argv[2]).convert("RGB")
-w, h = int(sys.argv[3]), int(sys.argv[4])
-if capture.size != (w, h):
-    sys.exit(f"captured {capture.size}, the window is {w} x {h}")
-if w * 3 <= h * 4:
-    vw, vh = w, w * 3 // 4
-else:
-    vw, vh = h * 4 // 3, h
-ox, oy = (w - vw) // 2, (h - vh) // 2
-cap, exp = capture.load(), expected.load()
-bad = [(x, y) for y in range(480) for x in range(640)
-       if cap[ox + (2 * x + 1) * vw // 1280, oy + (2 * y + 1) * vh // 960] != exp[x, y]]
-if bad:
-    sys.exit(f"{len(bad)} of 307200 pixels differ, first at {bad[0]}")
-PY
-}
+headless_menu_and_mandelbrot
 
 # Presses a toggle ($1, as xdotool names it) and checks the window's size ($2 x $3), the
 # menu at its place and scale, and that a click on the Mandelbrot item opens that
 # screen; then goes back to the menu.
 toggle_and_check() {
-  local what="$4: $1"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key "$1"
   sleep 0.7
-  window_size
-  [ "$WIDTH" -eq "$2" ] && [ "$HEIGHT" -eq "$3" ] ||
-    fail "$what: the window is $WIDTH x $HEIGHT, expected $2 x $3"
-  point_at $rest_x $rest_y
-  sleep 0.25
-  expect_screen menu.png "$what"
-  click_at 190 144
-  sleep 0.25
-  point_at $rest_x $rest_y
-  sleep 0.25
-  expect_screen mandelbrot.png "$what, then a click on the Mandelbrot item"
-  click_at 7 5
-  sleep 0.25
+  check_menu_and_mandelbrot "$2" "$3" "$4: $1"
 }
 
 # $1: the window manager's name for messages; the sizes full screen gives; how the

@@ -2,13 +2,15 @@
 # F12 in the real window: the screen as the user sees it, without the cursor, becomes the
 # first free fractais-NNN.png in the current folder (an existing one is kept), the title
 # says so for two seconds, and the program goes on. The picture must be the one the
-# headless host shows for the same screen.
+# headless host shows for the same screen. Started through the desktop entry's launcher,
+# F12 saves into the user's pictures folder (xdg-user-dir's, else ~/Pictures, else the
+# data folder), and the title names it.
 #
 # usage: screenshot_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
 source "$(dirname "$0")/window_lib.sh" "$@"
 
 if [ -z "${WINDOW_TEST_INSIDE_X:-}" ]; then
-  need_tools xvfb-run xdotool xprop
+  need_tools xvfb-run xdotool xprop xdg-user-dir
   need_python_pil
   enter_x
 fi
@@ -65,4 +67,46 @@ PY
 
 click_at 7 5
 expect_exit_0
-echo "F12 saved fractais-002.png (kept fractais-001.png), the title said so and came back"
+
+# The launcher as an installed tree has it, two folders above the program.
+prefix=$work/prefix
+mkdir -p "$prefix/libexec/fractais" "$prefix/games"
+cp "$(dirname "$0")/../../packaging/desktop-start" "$prefix/libexec/fractais/"
+ln -s "$exe" "$prefix/games/fractais"
+
+# Started from the desktop entry with the home $1, F12 must save fractais-001.png in $1/$2
+# and the title name it ~/$2/fractais-001.png; nothing else is written but the data
+# folder.
+f12_from_the_desktop() {
+  start_program env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" \
+    "$prefix/libexec/fractais/desktop-start"
+  sleep 2.5
+  point_at 630 470
+  sleep 0.5
+  xdotool key F12
+  for _ in $(seq 1 50); do
+    [ -s "$1/$2/fractais-001.png" ] && break
+    sleep 0.1
+  done
+  [ -s "$1/$2/fractais-001.png" ] || fail "from the desktop, F12 made no $1/$2/fractais-001.png"
+  title=$(window_title)
+  [ "$title" = "Explorador de Fractais — ~/$2/fractais-001.png guardado" ] ||
+    fail "from the desktop: title \"$title\""
+  click_at 7 5
+  expect_exit_0
+  [ "$(find "$1" -name 'fractais-*.png' | wc -l)" -eq 1 ] || fail "more than one screenshot in $1"
+}
+
+home=$work/home-xdg
+mkdir -p "$home/.config" "$home/Imagens" "$home/Pictures"
+echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$home/.config/user-dirs.dirs"
+f12_from_the_desktop "$home" Imagens
+home=$work/home-pictures
+mkdir -p "$home/Pictures"
+f12_from_the_desktop "$home" Pictures
+home=$work/home-bare
+mkdir -p "$home"
+f12_from_the_desktop "$home" .local/share/fractais
+[ ! -e "$work/fractais-003.png" ] || fail "from the desktop, F12 wrote into the folder it was started in"
+echo "F12 saved fractais-002.png (kept fractais-001.png), the title said so and came back;" \
+  "from the desktop entry into ~/Imagens (xdg-user-dir), ~/Pictures, the data folder"

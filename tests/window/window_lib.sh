@@ -4,12 +4,14 @@ set -u
 exe=$(realpath "$1")
 work=$2
 
-# Runs the test script again inside a virtual X server, in an empty scratch folder (with
-# an empty headless/ for headless runs to compare with).
+# Runs the test script again inside a virtual X server (its screen XVFB_SCREEN, 1600x1200
+# unless set), in an empty scratch folder (with an empty headless/ for headless runs to
+# compare with).
 enter_x() {
   rm -rf "$work"
   mkdir -p "$work/headless"
-  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$exe" "$work"
+  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1600x1200}x24" \
+    bash "$0" "$exe" "$work"
 }
 
 fail() {
@@ -40,10 +42,12 @@ need_python_pil() {
   fi
 }
 
-# Starts the program in $work and waits for its window: sets pid and wid.
+# Starts the program in $work (or the command given, which starts it) and waits for its
+# window: sets pid and wid.
 start_program() {
   cd "$work" || exit 1
-  SDL_AUDIODRIVER=dummy "$exe" >stdout.txt 2>stderr.txt &
+  [ $# -gt 0 ] || set -- "$exe"
+  SDL_AUDIODRIVER=dummy "$@" >stdout.txt 2>stderr.txt &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --name '^Explorador de Fractais$' | head -n 1)
   [ -n "$wid" ] || fail "no window titled \"Explorador de Fractais\""
@@ -61,14 +65,49 @@ window_size() {
   [ -n "$WIDTH" ] || fail "cannot read the window's geometry"
 }
 
-# The window position at the middle of screen pixel ($1, $2) of the 4:3 picture centred
-# in the window: sets wx and wy.
-pixel_to_window() {
+# The picture's place in the window, as the program lays it out: the largest whole-number
+# scale that fits, centred (a window smaller than 640 x 480 gets the largest 4:3 rectangle
+# instead). Sets vx, vy, vw, vh from the window's size (window_size).
+picture_place() {
   window_size
-  local vw vh
-  if [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then vw=$WIDTH; vh=$((WIDTH * 3 / 4)); else vh=$HEIGHT; vw=$((HEIGHT * 4 / 3)); fi
-  wx=$(((WIDTH - vw) / 2 + ($1 * 2 + 1) * vw / 1280))
-  wy=$(((HEIGHT - vh) / 2 + ($2 * 2 + 1) * vh / 960))
+  if [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ]; then
+    local s=$((WIDTH / 640))
+    [ $((HEIGHT / 480)) -lt $s ] && s=$((HEIGHT / 480))
+    vw=$((640 * s)); vh=$((480 * s))
+  elif [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then vw=$WIDTH; vh=$((WIDTH * 3 / 4)); else vh=$HEIGHT; vw=$((HEIGHT * 4 / 3)); fi
+  vx=$(((WIDTH - vw) / 2))
+  vy=$(((HEIGHT - vh) / 2))
+}
+
+# The window position at the middle of screen pixel ($1, $2) of the picture: sets wx and
+# wy.
+pixel_to_window() {
+  picture_place
+  wx=$((vx + ($1 * 2 + 1) * vw / 1280))
+  wy=$((vy + ($2 * 2 + 1) * vh / 960))
+}
+
+# The window's content must be headless/$1 (a 640 x 480 shot) enlarged by the whole number
+# the window's size gives, centred on black, pixel for pixel; $2 says when, for the message.
+expect_window_shows() {
+  picture_place
+  [ $((vw % 640)) -eq 0 ] && [ "$vw" -ge 640 ] ||
+    fail "$2: the window is $WIDTH x $HEIGHT, smaller than the picture"
+  capture "$work/capture.png"
+  "$python" - "$work/capture.png" "$work/headless/$1" "$WIDTH" "$HEIGHT" "$vx" "$vy" \
+    $((vw / 640)) <<'PY' || fail "$2: the window does not show headless/$1 at $((vw / 640)) x, centred on black (see $work/capture.png)"
+import sys
+from PIL import Image, ImageChops
+capture, shot = Image.open(sys.argv[1]).convert("RGB"), Image.open(sys.argv[2]).convert("RGB")
+w, h, x, y, scale = (int(a) for a in sys.argv[3:8])
+if capture.size != (w, h):
+    sys.exit(f"captured {capture.size}, the window is {w} x {h}")
+expected = Image.new("RGB", (w, h))
+expected.paste(shot.resize((640 * scale, 480 * scale), Image.NEAREST), (x, y))
+box = ImageChops.difference(capture, expected).getbbox()
+if box:
+    sys.exit(f"pixels differ within {box} of the {w} x {h} window")
+PY
 }
 
 # Moves the pointer to screen pixel ($1, $2).
@@ -113,4 +152,37 @@ run_inside_x() {
   need_tools xvfb-run "$@"
   need_python_pil
   enter_x
+}
+
+# Where the pointer rests while a screen is compared: over no hot area.
+rest_x=630
+rest_y=470
+
+# The headless screens to compare with, in $work/headless: the menu (menu.png), and the
+# Mandelbrot screen opened from it (mandelbrot.png), each with the pointer resting.
+headless_menu_and_mandelbrot() {
+  (cd "$work/headless" &&
+    printf '%s\n' "wait 2100" "move $rest_x $rest_y" "wait 500" "shot menu.png" \
+      "move 190 144" "wait 20" "down left" "wait 150" "up left" "wait 500" \
+      "move $rest_x $rest_y" "wait 500" "shot mandelbrot.png" "close" >script.txt &&
+    FRACTAIS_SCRIPT=script.txt "$exe" >/dev/null 2>stderr.txt) || fail "the headless run failed"
+}
+
+# Checks the window's size ($1 x $2), the menu at its place and scale, and that a click on
+# the Mandelbrot item opens that screen, shown the same way; then goes back to the menu.
+# $3 says when, for the messages.
+check_menu_and_mandelbrot() {
+  window_size
+  [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ] ||
+    fail "$3: the window is $WIDTH x $HEIGHT, expected $1 x $2"
+  point_at $rest_x $rest_y
+  sleep 0.25
+  expect_window_shows menu.png "$3"
+  click_at 190 144
+  sleep 0.25
+  point_at $rest_x $rest_y
+  sleep 0.25
+  expect_window_shows mandelbrot.png "$3, then a click on the Mandelbrot item"
+  click_at 7 5
+  sleep 0.25
 }
