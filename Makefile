@@ -136,5 +136,10 @@ bench: build
 bench-smoke: build
 	$(BUILD)/bench/fractais-bench --benchmark_min_time=0 --benchmark_repetitions=1 > /dev/null
 
+# image against Debian's fractalnow and gmic (installed with apt), one table (bench/peers.py).
+bench-peers: build
+	@scripts/deps.sh peers
+	bench/peers.py $(BUILD)/fractais-tool
+
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -46,7 +46,7 @@ BENCHMARK(BM_ToolsRendererAloneStep1)->Unit(benchmark::kMillisecond)->UseRealTim
 // nothing (the PNG of `image` without the file system).
 void BM_Image4000(benchmark::State& state) {
   folder();
-  const tool::picture p(kStart, {4000, 4000}, 1);
+  const tool::picture p(tool::inhundredths(kStart), {4000, 4000}, 1);
   FILE* null = std::fopen("/dev/null", "wb");
   for (auto _ : state)
     if (!tool::encode_png(

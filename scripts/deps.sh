@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# usage: scripts/deps.sh build|package|test|web|tidy
+# usage: scripts/deps.sh build|package|test|web|tidy|peers
 set -euo pipefail
 # python3: the build checks every include against the layers before compiling.
 pkgs=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
@@ -24,6 +24,10 @@ if [ "${1:-build}" = test ]; then
 fi
 if [ "${1:-build}" = web ]; then
   pkgs=("${web[@]}")
+fi
+# make bench-peers: the programs image is measured against.
+if [ "${1:-build}" = peers ]; then
+  pkgs=(fractalnow gmic python3)
 fi
 # make tidy (it installs the build's packages first).
 if [ "${1:-build}" = tidy ]; then

@@ -219,6 +219,46 @@ TEST(ToolImage, PixelsOfEveryShapeAsBefore) {
   }
 }
 
+// The window in decimals is the window in hundredths (written with more or fewer
+// places); a data file's header gives its window and c. A window finer than single precision there is refused with the least
+// span that works, and that span works.
+TEST(ToolImage, WindowInDecimalsAndFromAFile) {
+  const std::string dir = scratch_dir("tool_window");
+  auto bytes = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "image");
+    args.insert(args.end(), {"--size", "157x97", "-o", "out.png"});
+    const result r = tool(dir, args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return read_bytes(dir + "/out.png");
+  };
+  const std::string m = "mand", j = "julia";
+  EXPECT_EQ(bytes({m, "--window", "-2", "-1.5", "3"}), bytes({m, "-200", "-150", "300"}));
+  EXPECT_EQ(bytes({m, "--window", "-0.8", "0.1", "0.4", "--aa", "2"}),
+            bytes({m, "-80", "10", "40", "--aa", "2"}));
+  const std::vector<std::string> julia = {j, "-200", "-113", "400", "--c", "-75", "10"};
+  EXPECT_EQ(bytes({j, "--window", "-2", "-1.13", "4.00", "--c", "-75", "10"}), bytes(julia));
+
+  std::vector<std::string> render = julia;
+  render.insert(render.begin(), "render");
+  render.insert(render.end(), {"--step", "5", "-o", "julia.4"});
+  ASSERT_EQ(tool(dir, render).code, 0);
+  ASSERT_EQ(tool(dir, {"render", m, "-80", "10", "40", "--step", "9", "-o", "mand.1"}).code, 0);
+  EXPECT_EQ(bytes({"--from", "julia.4"}), bytes(julia));
+  EXPECT_EQ(bytes({"--from", "mand.1"}), bytes({m, "-80", "10", "40"}));
+
+  const result fine = tool(dir, {"image", m, "--window", "-0.7453", "0.1127", "0.00001", "--size",
+                                 "1000x10", "-o", "out.png"});
+  EXPECT_EQ(fine.code, 2);
+  const std::string said = "the smallest span that works at this size is ";
+  const size_t at = fine.err.find(said);
+  ASSERT_NE(at, std::string::npos) << fine.err;
+  const std::string least =
+      fine.err.substr(at + said.size(), fine.err.find('\n') - at - said.size());
+  const result works = tool(dir, {"image", m, "--window", "-0.7453", "0.1127", least, "--size",
+                                  "1000x10", "-o", "out.png"});
+  EXPECT_EQ(works.code, 0) << least << ": " << works.err;
+}
+
 TEST_F(ProgramFiles, PngIsWhatTheViewerDraws) {
   const std::string dir = scratch_dir("tool_png");
   ASSERT_EQ(tool(dir, {"png", file("mand.2"), "-o", "points.png"}).code, 0);
@@ -370,6 +410,22 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
       {{"image", m, "-200", "-150", "300", "--size", "9x9", "-o", "/proc/out.png"},
        "cannot write /proc/out.png"},
       {{"image", m, "-200", "-150", "x", "--size", "9x9", "-o", "out.png"}, "span"},
+      {{"image", m, "-200", "-150", "--size", "9x9", "-o", "out.png"}, "X1 X2 SPAN"},
+      {{"image", "--size", "9x9", "-o", "out.png"}, "--from FILE"},
+      {{"image", m, "--window", "-2", "-1.5", "--size", "9x9", "-o", "out.png"}, "--window"},
+      {{"image", m, "--window", "-2", "1e", "3", "--size", "9x9", "-o", "out.png"},
+       "--window TOP 1e is no decimal number"},
+      {{"image", m, "--window", "-2", "-1.5", "0", "--size", "9x9", "-o", "out.png"},
+       "--window SPAN 0 is not above 0"},
+      {{"image", m, "--window", "-2", "-1.5", "1e39", "--size", "9x9", "-o", "out.png"},
+       "--window SPAN 1e39 is no decimal number"},
+      {{"image", m, "-200", "-150", "300", "--window", "-2", "-1.5", "3", "--size", "9x9", "-o",
+        "out.png"},
+       "either as X1 X2 SPAN or as --window"},
+      {{"image", "--from", "mand.5", "--size", "9x9", "-o", "out.png"}, "step -3 is below 1"},
+      {{"image", "--from", "julia.6", "--size", "9x9", "-o", "out.png"}, "9-word header"},
+      {{"image", "--from", "notes.txt", "--size", "9x9", "-o", "out.png"}, "unknown file kind"},
+      {{"image", "--from", "mand.2", m, "--size", "9x9", "-o", "out.png"}, "give it alone"},
       {{"frobnicate"}, "frobnicate"},
       {{}, "subcommand"},
   };

@@ -7,8 +7,8 @@
 
 namespace tool {
 
-void image(const view& v, imagesize size, int aa, int threads, const std::string& out) {
-  const picture p(v, size, aa);
+void image(const window& w, imagesize size, int aa, int threads, const std::string& out) {
+  const picture p(w, size, aa);
   progress bar(size.height);
   writepng(
       out, p.shape(), threads, [&](int y, uint8_t* bytes) { p.row(y, bytes); },

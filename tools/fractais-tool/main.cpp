@@ -53,19 +53,29 @@ struct viewargs {
   std::string kind;
   long long x1 = 0, x2 = 0, span = 0;
   std::vector<long long> c;
+  std::vector<CLI::Option*> edges;  // x1, x2, span
 
-  void add(CLI::App* cmd) {
+  // `required`: false where the command takes the window in other forms as well.
+  void add(CLI::App* cmd, bool required = true) {
     cmd->add_option("kind", kind, "mand or julia")
-        ->required()
+        ->required(required)
         ->check(CLI::IsMember({"mand", "julia"}));
-    cmd->add_option("x1", x1, "real part of the left edge, hundredths")->required();
-    cmd->add_option("x2", x2, "imaginary part of the top edge (growing downwards), hundredths")
-        ->required();
-    cmd->add_option("span", span, "width covered (Julia: the square's side), hundredths")
-        ->required();
+    edges = {
+        cmd->add_option("x1", x1, "real part of the left edge, hundredths")->required(required),
+        cmd->add_option("x2", x2, "imaginary part of the top edge (growing downwards), hundredths")
+            ->required(required),
+        cmd->add_option("span", span, "width covered (Julia: the square's side), hundredths")
+            ->required(required)};
     cmd->add_option("--c", c, "the Julia constant's real and imaginary part, hundredths")
         ->expected(2)
         ->type_name("CR CI");
+  }
+
+  // How many of x1, x2 and span are given.
+  int given() const {
+    int n = 0;
+    for (const CLI::Option* o : edges) n += o->count() > 0;
+    return n;
   }
 
   tool::view get() const {
@@ -120,10 +130,22 @@ int run(int argc, char** argv) {
   render->add_option("-o,--output", rout, "the data file to write")->required();
 
   viewargs iargs;
-  std::string size, iout;
+  std::string size, iout, from;
+  std::vector<std::string> decimals;
   long long aa = 1, threads = std::max(1u, std::thread::hardware_concurrency());
   CLI::App* image = app.add_subcommand("image", "the same picture as a PNG of any size");
-  iargs.add(image);
+  iargs.add(image, false);
+  image
+      ->add_option("--window", decimals,
+                   "the window in decimals, in place of X1 X2 SPAN (image mand --window "
+                   "-0.7453 0.1127 0.0005), rounded to single precision as hundredths are")
+      ->expected(3)
+      ->type_name("LEFT TOP SPAN");
+  image
+      ->add_option("--from", from,
+                   "the window (and a Julia file's c) of a mand.N or julia.N file, in place "
+                   "of KIND X1 X2 SPAN")
+      ->type_name("FILE");
   image->add_option("--size", size, "width and height in pixels, up to 20000x20000")
       ->required()
       ->type_name("WxH");
@@ -153,11 +175,26 @@ int run(int argc, char** argv) {
     within("--step", step, 1, 99);
     tool::render(v, int16_t(step), rout);
   } else if (*image) {
-    const tool::view v = iargs.get();
     const tool::imagesize s = parsesize(size);
     within("--aa", aa, 1, 8);
     if (threads < 1) throw failure("--threads " + std::to_string(threads) + " is below 1");
-    tool::image(v, s, int(aa), int(std::min<long long>(threads, 1024)), iout);
+    tool::window w;
+    const int edges = iargs.given();
+    if (!from.empty()) {
+      if (!iargs.kind.empty() || !decimals.empty() || !iargs.c.empty())
+        throw failure("--from takes the kind, the window and c from the file: give it alone");
+      w = tool::ofdatafile(from);
+    } else if (iargs.kind.empty()) {
+      throw failure("image needs a kind (mand or julia) and a window, or --from FILE");
+    } else if (!decimals.empty()) {
+      if (edges) throw failure("give the window either as X1 X2 SPAN or as --window");
+      iargs.x1 = iargs.x2 = iargs.span = 0;
+      w = tool::indecimals(decimals[0], decimals[1], decimals[2], iargs.get(), s, int(aa));
+    } else {
+      if (edges < 3) throw failure("image needs the window: X1 X2 SPAN, or --window LEFT TOP SPAN");
+      w = tool::inhundredths(iargs.get());
+    }
+    tool::image(w, s, int(aa), int(std::min<long long>(threads, 1024)), iout);
   }
   return 0;
 }

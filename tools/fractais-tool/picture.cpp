@@ -7,17 +7,16 @@
 
 namespace tool {
 
-picture::picture(const view& v, imagesize size, int aa) : v_(v), size_(size), aa_(aa) {
-  const float xx1 = exact::hundredths(v.x1), xx2 = exact::hundredths(v.x2);
-  const float xx3 = exact::hundredths(v.span);
+picture::picture(const window& w, imagesize size, int aa) : julia_(w.julia), size_(size), aa_(aa) {
+  const float xx1 = w.left, xx2 = w.top, xx3 = w.span;
   const int32_t columns = size.width * aa;
   // As the renderers: the Mandelbrot rows take the step unrounded, the Julia rows its
   // single-precision copy.
   const exact::ext q = exact::pixelstep(xx3, columns);
-  down_ = v.julia ? static_cast<exact::ext>(static_cast<float>(q)) : q;
+  down_ = w.julia ? static_cast<exact::ext>(static_cast<float>(q)) : q;
   top_ = xx2;
-  cr_ = exact::hundredths(v.cr);
-  ci_ = exact::hundredths(v.ci);
+  cr_ = w.cr;
+  ci_ = w.ci;
   across_.resize(size_t(columns));
   for (int32_t i = 0; i < columns; ++i) across_[size_t(i)] = exact::coordinate(i, q, xx1);
   const auto& colours = screencolours();
@@ -38,7 +37,7 @@ void picture::row(int y, uint8_t* bytes) const {
   counts.resize(size_t(n));
   auto samplerow = [&](int s) {
     const float k = exact::coordinate(int32_t(y) * aa_ + s, down_, top_);
-    if (v_.julia)
+    if (julia_)
       kernel::julia_row(across_.data(), k, cr_, ci_, counts.data(), n);
     else
       kernel::mandel_row(across_.data(), k, counts.data(), n);

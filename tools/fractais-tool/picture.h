@@ -17,7 +17,7 @@ namespace tool {
 
 class picture {
  public:
-  picture(const view& v, imagesize size, int aa);
+  picture(const window& w, imagesize size, int aa);
   imagesize size() const { return size_; }
   // The PNG it makes: 4-bit indices into the screen's colours, or RGB for aa > 1.
   pngshape shape() const;
@@ -25,7 +25,7 @@ class picture {
   void row(int y, uint8_t* bytes) const;
 
  private:
-  view v_;
+  bool julia_;
   imagesize size_;
   int aa_;
   std::vector<float> across_;  // real part (Mandelbrot) or start value (Julia) of each column

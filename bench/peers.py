@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""fractais-tool image against Debian's fractalnow and gmic: one table, in one run.
+
+Every program draws the start window (-2 - 1.5i to 1 + 1.5i) at 101 iterations into a
+file, on one thread and on every core, at 1200, 4000 and 10000 pixels a side. The wall
+time is the median of a few runs of the whole command; the peak memory its largest
+resident size; the ratio is the peer's time over image's at the same size and threads.
+fractalnow runs in double precision (-l double), with its default interpolation of
+pixels between computed ones and with every pixel computed (-i 1), and writes a PPM;
+gmic's mandelbrot writes a PGM of its counts (neither compresses).
+
+usage: bench/peers.py build/fractais-tool
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SIZES = (1200, 4000, 10000)
+RUNS = {1200: 5, 4000: 3, 10000: 1}
+
+FRACTAL = "F075\nMANDELBROT\n-0.5 0 3 3\n2 101\n"
+RENDERING = (
+    "R075\n1 0x0\nITERATIONCOUNT\nDISCRETE\nIDENTITY\n0.01 0\n0 0xFFFFFF 0.5 0x0 1 0xFFFFFF\n"
+)
+
+
+def commands(tool, folder, side, threads):
+    """(name, argv, extra environment) of each program at this size and thread count."""
+    fractal, rendering = os.path.join(folder, "m.fractal"), os.path.join(folder, "m.render")
+    out = os.path.join(folder, "out")
+    size = ["-x", str(side), "-y", str(side)]
+    fractalnow = ["fractalnow", "-q", "-l", "double", "-j", str(threads), "-f", fractal, "-r",
+                  rendering] + size
+    return [
+        ("fractais-tool image",
+         [tool, "image", "mand", "-200", "-150", "300", "--size", f"{side}x{side}", "--threads",
+          str(threads), "-o", out + ".png"], {}),
+        ("fractalnow -l double", fractalnow + ["-o", out + ".ppm"], {}),
+        ("fractalnow -l double -i 1", fractalnow + ["-i", "1", "-o", out + ".ppm"], {}),
+        ("gmic mandelbrot",
+         ["gmic", "-v", "-", f"{side},{side}", "mandelbrot", "-2,-1.5,1,1.5,101", "-o",
+          out + ".pgm"], {"OMP_NUM_THREADS": str(threads)}),
+    ]
+
+
+def measure(argv, env, runs):
+    """Median wall seconds and largest peak resident size in MiB over `runs` runs."""
+    walls, peak = [], 0
+    for _ in range(runs):
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, env={**os.environ, **env}, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(proc.pid, 0)
+        walls.append(time.perf_counter() - start)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        if proc.returncode != 0:
+            sys.exit(f"peers: {' '.join(argv)} ended with {proc.returncode}")
+        peak = max(peak, usage.ru_maxrss / 1024)
+    return statistics.median(walls), peak
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    tool = os.path.abspath(sys.argv[1])
+    for program in ("fractalnow", "gmic"):
+        if shutil.which(program) is None:
+            sys.exit(f"peers: {program} is not installed (make bench-peers installs it)")
+    cores = os.cpu_count() or 1
+    print(f"start window, 101 iterations, {cores} cores; median of "
+          f"{'/'.join(str(RUNS[s]) for s in SIZES)} runs at {'/'.join(map(str, SIZES))} a side")
+    print()
+    print("| size | threads | program | wall s | peak MiB | its time / image's |")
+    print("| --- | --- | --- | --- | --- | --- |")
+    with tempfile.TemporaryDirectory(prefix="fractais-peers-") as folder:
+        with open(os.path.join(folder, "m.fractal"), "w") as f:
+            f.write(FRACTAL)
+        with open(os.path.join(folder, "m.render"), "w") as f:
+            f.write(RENDERING)
+        for side in SIZES:
+            for threads in (1, cores):
+                for i, (name, argv, env) in enumerate(commands(tool, folder, side, threads)):
+                    wall, peak = measure(argv, env, RUNS[side])
+                    if i == 0:
+                        ours = wall
+                    ratio = "1" if i == 0 else f"{wall / ours:.1f}"
+                    print(f"| {side}² | {threads} | {name} | {wall:.3f} | {peak:.0f} | {ratio} |",
+                          flush=True)
+
+
+if __name__ == "__main__":
+    main()
