@@ -40,10 +40,11 @@ need_python_pil() {
   fi
 }
 
-# Starts the program in $work and waits for its window: sets pid and wid.
+# Starts the program in $work and waits for its window: sets pid and wid. The speaker is
+# SDL's dummy unless WINDOW_TEST_AUDIO_DRIVER names another ("": the machine's own).
 start_program() {
   cd "$work" || exit 1
-  SDL_AUDIODRIVER=dummy "$exe" >stdout.txt 2>stderr.txt &
+  SDL_AUDIODRIVER=${WINDOW_TEST_AUDIO_DRIVER-dummy} "$exe" >stdout.txt 2>stderr.txt &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --name '^Explorador de Fractais$' | head -n 1)
   [ -n "$wid" ] || fail "no window titled \"Explorador de Fractais\""
