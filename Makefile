@@ -1,4 +1,5 @@
-# make run   installs what is missing, builds, and starts the program in a window
+# make run   installs what is missing, builds, and starts the program in a window, in the
+#            folder the desktop entry uses ($XDG_DATA_HOME/fractais, ~/.local/share/fractais)
 # make test  installs what is missing, builds, and runs every test
 # make test-sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make package          the Debian package BUILD/fractais_VERSION_ARCH.deb
@@ -71,8 +72,12 @@ web-serve: web
 	@echo "Explorador de Fractais: http://127.0.0.1:8640/"
 	python3 web/serve.py $(WEB_BUILD)/site 8640
 
-run: build
-	cd $(BUILD) && ./fractais
+# Where the desktop entry runs it, so that the data files outlive `make clean`.
+run:
+	@echo "make run: fractais runs in $$(sh packaging/desktop-start --folder); your renderings" \
+	  "(mand.N, julia.N) and F12 screenshots are kept there"
+	@$(MAKE) --no-print-directory build
+	@FRACTAIS_PROGRAM=$(abspath $(BUILD))/fractais sh packaging/desktop-start
 
 # The browser test drives chromium with npm's playwright-core, kept in the web build folder.
 PLAYWRIGHT := playwright-core@1.56.1

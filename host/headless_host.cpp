@@ -15,8 +15,8 @@ namespace {
 constexpr uint64_t kNever = ~uint64_t(0);
 constexpr uint64_t kServiceUs = 10;
 
-std::string cannot_write_log(const std::string& path) {
-  return "cannot write log " + path + ": " + std::strerror(errno);
+std::string cannot_write_log(const std::string& path, const std::string& why) {
+  return "cannot write log " + path + ": " + why;
 }
 
 }  // namespace
@@ -33,8 +33,9 @@ std::unique_ptr<HeadlessHost> HeadlessHost::open(Script script, HeadlessOptions 
                                                  std::string* error) {
   std::unique_ptr<HeadlessHost> h(new HeadlessHost(std::move(script), options));
   const std::string& path = h->script_.log_file;
-  if (!path.empty() && !(h->log_ = std::fopen(path.c_str(), "a"))) {
-    *error = cannot_write_log(path);
+  std::string why;
+  if (!path.empty() && !(h->log_ = open_output_file(path, true, &why))) {
+    *error = cannot_write_log(path, why);
     return nullptr;
   }
   return h;
@@ -181,7 +182,7 @@ void HeadlessHost::log_line(const std::string& what) {
 // The log is what a test reads to know what happened: a run whose log is incomplete
 // must not end as if it were whole.
 void HeadlessHost::log_failed() {
-  std::string message = cannot_write_log(script_.log_file);
+  std::string message = cannot_write_log(script_.log_file, std::strerror(errno));
   if (log_) std::fclose(log_);
   log_ = nullptr;
   shut_down_ = true;

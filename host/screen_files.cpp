@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,28 @@
 
 namespace host {
 
+FILE* open_output_file(const std::string& path, bool append, std::string* error) {
+  // Opened without waiting (a FIFO would wait for a reader) and without emptying what it
+  // finds, both only once it is known to be a regular file.
+  struct stat st;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0);
+  const int fd = exists && !S_ISREG(st.st_mode) ? -1 : ::open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    *error = exists && !S_ISREG(st.st_mode) ? "not a regular file" : std::strerror(errno);
+    return nullptr;
+  }
+  FILE* f = nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    *error = "not a regular file";
+  else if ((!append && ::ftruncate(fd, 0) != 0) ||
+           ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+           !(f = ::fdopen(fd, append ? "a" : "w")))
+    *error = std::strerror(errno);
+  if (!f) ::close(fd);
+  return f;
+}
+
 namespace {
 
 struct File {
@@ -23,8 +46,8 @@ struct File {
 };
 
 bool open_for_writing(File& file, const std::string& path, std::string* error) {
-  file.f = std::fopen(path.c_str(), "wb");
-  if (!file.f) *error = "cannot write " + path + ": " + std::strerror(errno);
+  file.f = open_output_file(path, false, error);
+  if (!file.f) *error = "cannot write " + path + ": " + *error;
   return file.f != nullptr;
 }
 

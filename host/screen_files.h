@@ -11,6 +11,11 @@
 
 namespace host {
 
+// Opens `path` for writing: a regular file, emptied (or appended to with `append`), or a
+// new one; anything else (a FIFO, a device, a folder) is refused and never waited on.
+// On failure returns nullptr and says why in `error`.
+FILE* open_output_file(const std::string& path, bool append, std::string* error);
+
 // A PNG of width × height pixels, row by row from the top left, `channels` bytes each:
 // 3 for RGB, 4 for RGBA. On failure returns false and says why in `error`.
 bool save_png(const std::string& path, int width, int height, int channels,

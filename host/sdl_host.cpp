@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <clocale>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "host/letterbox.h"
@@ -34,7 +36,7 @@ const Clock::time_point process_start = Clock::now();
 constexpr Pacing kPacing{2000, 16000, 50};
 constexpr int kAudioRateHz = 48000;
 constexpr char kTitle[] = "Explorador de Fractais";
-// How long the title tells what became of a screenshot.
+// How long the title tells what became of a screenshot or a data file.
 constexpr milliseconds kTitleNoticeFor{2000};
 // After a full-screen toggle or a size change, how long the window system is given to
 // carry it out before the window's real size is compared with what SDL believes.
@@ -84,6 +86,7 @@ class SdlHost final : public PacedHost {
   void warp_pointer(int x, int y) override;
   void tone_on(uint32_t freq_hz) override { wave_.set_tone(freq_hz); }
   void tone_off() override { wave_.set_tone(0); }
+  void notice(std::string_view utf8) override { show_in_title(std::string(utf8)); }
   void shutdown(int code) override;
 
  private:
@@ -104,6 +107,7 @@ class SdlHost final : public PacedHost {
   void button(uint8_t sdl_button, bool down);
   void toggle_fullscreen();
   void save_screenshot();
+  void show_in_title(const std::string& text);
   void restore_title_when_due(Clock::time_point now);
   void set_title(const std::string& title);
   void layout();
@@ -173,7 +177,21 @@ bool SdlHost::open_window() {
   return true;
 }
 
+// ALSA writes its own lines to standard error for every device it looks for and cannot
+// find (eight on a machine without sound); the one line of open_audio says it all. Its
+// handler is set through the library SDL itself loads, when there is one.
+void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(silent_alsa_error);
+}
+
 void SdlHost::open_audio() {
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "fractais: sem som: %s\n", SDL_GetError());
     return;
@@ -332,10 +350,13 @@ void SdlHost::save_screenshot() {
   if (!source_) return;
   const char* folder = std::getenv("FRACTAIS_SCREENSHOTS");
   std::string name, error;
-  std::string notice = save_new_screenshot(*source_, folder ? folder : "", &name, &error)
-                           ? std::string(kTitle) + " — " + home_as_tilde(name) + " guardado"
-                           : std::string(kTitle) + " — captura não guardada: " + error;
-  set_title(notice);
+  show_in_title(save_new_screenshot(*source_, folder ? folder : "", &name, &error)
+                    ? home_as_tilde(name) + " guardado"
+                    : "captura não guardada: " + error);
+}
+
+void SdlHost::show_in_title(const std::string& text) {
+  set_title(std::string(kTitle) + " — " + text);
   title_back_at_ = Clock::now() + kTitleNoticeFor;
 }
 

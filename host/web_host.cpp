@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -31,6 +33,8 @@ void web_yield();
 // Ends a web_wait once the event being handled is over.
 void web_input();
 void web_sync_files();
+// Hands the page a notice (UTF-8, NUL-terminated).
+void web_notice(const char* utf8);
 void web_shutdown(int code);
 // The right button is armed (or no longer): the page shows it on its button.
 void web_right_armed(int armed);
@@ -63,6 +67,7 @@ class WebHost final : public PacedHost {
   }
   void tone_off() override { tone_on(0); }
   void sync_files() override { web_sync_files(); }
+  void notice(std::string_view utf8) override { web_notice(std::string(utf8).c_str()); }
   void shutdown(int code) override;
 
   // From the page.

@@ -44,6 +44,13 @@ mergeInto(LibraryManager.library, {
 
   web_sync_files: function() { Module.fractaisPage.syncFiles(); },
 
+  // What became of a data file, for the page's status line: globalThis.fractaisNotice,
+  // when the page defines it, gets the text.
+  web_notice: function(utf8) {
+    var show = globalThis.fractaisNotice;
+    if (typeof show === 'function') show(UTF8ToString(utf8));
+  },
+
   web_shutdown: function(code) { Module.fractaisPage.shutdown(code); },
 
   web_right_armed: function(armed) { Module.fractaisPage.rightArmed(armed !== 0); },

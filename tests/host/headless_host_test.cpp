@@ -1,9 +1,14 @@
 #include "host/headless_host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -371,24 +376,80 @@ TEST(HeadlessHostDeath, CloseWithoutAHandlerEndsWithZero) {
 // A log that cannot take its lines ends the run with 73, whichever line fails first; a
 // log that cannot be opened is reported to the caller.
 TEST(HeadlessHostDeath, ALogThatCannotBeWrittenEndsWith73) {
+  const std::string log = testsupport::scratch_dir("host_log_full") + "/events.log";
+  std::ofstream(log) << std::string(4096, 'x');
+  // Files of up to 4096 bytes: every line fails (the death test's own report fits).
+  auto full = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
   EXPECT_EXIT(
       {
-        auto h = play("log /dev/full\n", host::HeadlessOptions{.timeouts = false});
+        full();
+        auto h = play("log " + log + "\n", host::HeadlessOptions{.timeouts = false});
         h->tone_on(440);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(73), "cannot write log /dev/full: No space left on device");
+      testing::ExitedWithCode(73), "cannot write log " + log + ": File too large");
   EXPECT_EXIT(
       {
-        auto h = play("log /dev/full\n", host::HeadlessOptions{.timeouts = false});
+        full();
+        auto h = play("log " + log + "\n", host::HeadlessOptions{.timeouts = false});
         h->shutdown(0);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(73), "cannot write log /dev/full");
+      testing::ExitedWithCode(73), "cannot write log " + log);
   std::string error;
   EXPECT_FALSE(host::HeadlessHost::open(host::parse_script("log /nonexistent-folder/l", "s").script,
                                         {}, &error));
   EXPECT_EQ(error, "cannot write log /nonexistent-folder/l: No such file or directory");
+}
+
+// The outputs take a regular file or a new name; a FIFO (with or without a reader), a
+// device or a folder is refused at once with 73, and nothing is written to it.
+TEST(HeadlessHostDeath, OutputsAreRegularFilesOnly) {
+  const std::string dir = testsupport::scratch_dir("host_outputs");
+  const std::string fifo = dir + "/out.fifo", folder = dir + "/folder";
+  mkfifo(fifo.c_str(), 0600);
+  std::filesystem::create_directory(folder);
+  for (const std::string& path : {fifo, std::string("/dev/null"), folder}) {
+    SCOPED_TRACE(path);
+    for (const char* command : {"shot", "dump"}) {
+      EXPECT_EXIT(
+          {
+            alarm(10);  // a blocked open ends the test instead of hanging it
+            auto h = play(std::string(command) + " " + path + "\n");
+            TinyScreen screen;
+            h->attach(&screen);
+            h->service();
+            std::_Exit(0);
+          },
+          testing::ExitedWithCode(73),
+          "script line 1: cannot write " + path + ": not a regular file");
+    }
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          std::string error;
+          const bool opened =
+              host::HeadlessHost::open(host::parse_script("log " + path, "s").script, {}, &error) !=
+              nullptr;
+          std::fprintf(stderr, "%s\n", error.c_str());
+          std::_Exit(opened ? 0 : 73);
+        },
+        testing::ExitedWithCode(73), "cannot write log " + path + ": not a regular file");
+  }
+  // A FIFO that has a reader is not written to either.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  std::string error;
+  EXPECT_FALSE(host::HeadlessHost::open(host::parse_script("log " + fifo, "s").script, {}, &error));
+  EXPECT_EQ(error, "cannot write log " + fifo + ": not a regular file");
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0);
+  close(reader);
 }
 
 // The real-time limit is looked at on every delay and every file access, not only

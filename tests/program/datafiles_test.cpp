@@ -15,12 +15,12 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "screen_checks.h"
 #include "shell/credits.h"
+#include "shell/palette.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -66,26 +66,26 @@ std::function<void()> file_size_limit(rlim_t bytes, bool ignored) {
   };
 }
 
-// A dump through a FIFO, which no file-size limit reaches, read while the program runs.
-class piped_dump {
- public:
-  explicit piped_dump(std::string path) : path_(std::move(path)) {
-    mkfifo(path_.c_str(), 0600);
-    reader_ = std::thread([this] { bytes_ = read_bytes(path_); });
-  }
-  // After the run: a reader still waiting for the program is let go.
-  screen take() {
-    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
-    reader_.join();
-    return bytes_.size() == 640u * 480u ? bytes_ : screen{};
-  }
-
- private:
-  std::string path_;
-  std::vector<uint8_t> bytes_;
-  std::thread reader_;
-};
+// The colour indices of a `shot` (a PNG is small enough to pass a file-size limit that a
+// dump would not): each colour of the start-up palette, as the adapter turns it into
+// 8 bits, is taken back to its index; empty when the shot is missing.
+screen indices_of_shot(const std::string& path) {
+  const testsupport::rgb_picture shot = testsupport::read_png(path);
+  if (shot.width != 640 || shot.height != 480) return {};
+  auto to8 = [](unsigned v) { return (v * 255 + 31) / 63; };
+  screen s(640 * 480);
+  for (unsigned y = 0; y < 480; ++y)
+    for (unsigned x = 0; x < 640; ++x) {
+      const uint8_t* p = shot.at(x, y);
+      uint8_t index = 0xFF;
+      for (uint8_t i = 0; i < 16; ++i)
+        if (to8(startpalette[i][0]) == p[0] && to8(startpalette[i][1]) == p[1] &&
+            to8(startpalette[i][2]) == p[2])
+          index = i;
+      s[y * 640 + x] = index;
+    }
+  return s;
+}
 
 TEST(DataFiles, AFailedSaveKeepsTheFileBeforeItAndShowsColourTwoFromTheFailure) {
   // The counts of a good step-1 rendering of the start window.
@@ -96,18 +96,17 @@ TEST(DataFiles, AFailedSaveKeepsTheFileBeforeItAndShowsColourTwoFromTheFailure) 
 
   const std::string dir = scratch_dir("datafiles_full");
   write_words(dir + "/mand.2", kBefore);
-  piped_dump shown(dir + "/shown.fifo");
   // Room for 100,000 bytes: the step-1 file (180,010) fails on the way; the aborted
-  // rendering into mand.3 fits.
+  // rendering into mand.3 fits. The cursor is moved off the picture for the shot.
   const std::string script = "log log.txt\n" + enter_mandelbrot() + kCdn + kRender +
-                             "dump shown.fifo\n" + kSupp1 + kAbortedRender;
+                             "move 600 20\nwait 20\nshot shown.png\n" + kSupp1 + kAbortedRender;
   const auto r = run_program(dir, script + leave_and_end(), file_size_limit(100000, true));
-  const screen s = shown.take();
+  const screen s = indices_of_shot(dir + "/shown.png");
   EXPECT_EQ(r.exit_code, 0) << r.err;
 
   EXPECT_EQ(read_words(dir + "/mand.2"), kBefore);
   EXPECT_EQ(read_words(dir + "/mand.3"), (std::vector<int16_t>{1, -200, -150, 300, 300, words[5]}));
-  EXPECT_EQ(names_in(dir), with_run_files({"mand.2", "mand.3", "shown.fifo"}));
+  EXPECT_EQ(names_in(dir), with_run_files({"mand.2", "mand.3", "shown.png"}));
   // Only the aborted rendering beeped "saved".
   EXPECT_EQ(beep_lengths(dir + "/log.txt"), (std::vector<double>{100.0}));
 

@@ -146,8 +146,8 @@ TEST(HostRun, TheHeadlessHostsOwnInputsAreRefusedCleanly) {
       {"exactly the limit", closing_script_of(kLimit), nullptr, 0, "", 0},
       {"a long word", std::string(3'000'000, 'x'), nullptr, 64, "fractais: ", 300},
       {"control bytes", "\x1b]0;title\x07\x1b[2J\n", nullptr, 64, "fractais: ", 300},
-      {"a log on a full device", "log /dev/full\nwait 2500\nclose\n", nullptr, 73,
-       "fractais: cannot write log /dev/full: No space left on device", 200},
+      {"a log on a device", "log /dev/full\nwait 2500\nclose\n", nullptr, 73,
+       "fractais: cannot write log /dev/full: not a regular file", 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -235,6 +235,22 @@ const browser = await chromium.launch({
 const figures = {};
 try {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+  // The notices the program hands the page, recorded on the way to whatever function the
+  // page itself sets as globalThis.fractaisNotice.
+  await context.addInitScript(() => {
+    globalThis.noticesSeen = [];
+    let pages = null;
+    Object.defineProperty(globalThis, 'fractaisNotice', {
+      configurable: true,
+      get() {
+        return (text) => {
+          globalThis.noticesSeen.push(text);
+          if (typeof pages === 'function') pages(text);
+        };
+      },
+      set(f) { pages = f; },
+    });
+  });
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error on the page', e.message));
   const ui = new Explorer(page);
@@ -366,6 +382,14 @@ try {
         'julia.2 picked on the map has the bytes of the desktop program\'s',
         webJulia ? `${webJulia.length} bytes against ${desktopJulia.length}` : 'no file');
   check(await page.evaluate(() => Module.fractaisPage.toneHeard), 'the renderings beep');
+  const told = await page.evaluate(() => globalThis.noticesSeen);
+  const saved = 'mand.2 guardado: 90 000 pontos';
+  const expectedNotices = [saved, saved, saved,
+    'mand.2 interrompido: 1 de 90 000 pontos (o anterior foi substituído)', saved,
+    'julia.2 guardado: 22 500 pontos'];
+  check(JSON.stringify(told) === JSON.stringify(expectedNotices),
+        'every rendering is told to the page as globalThis.fractaisNotice(text)',
+        JSON.stringify(told));
   await ui.click(7, 5);
 
   // Files made on a desktop, imported through the picker, are stored and offered back.

@@ -43,11 +43,12 @@ need_python_pil() {
 }
 
 # Starts the program in $work (or the command given, which starts it) and waits for its
-# window: sets pid and wid.
+# window: sets pid and wid. The speaker is SDL's dummy unless WINDOW_TEST_AUDIO_DRIVER
+# names another ("": the machine's own).
 start_program() {
   cd "$work" || exit 1
   [ $# -gt 0 ] || set -- "$exe"
-  SDL_AUDIODRIVER=dummy "$@" >stdout.txt 2>stderr.txt &
+  SDL_AUDIODRIVER=${WINDOW_TEST_AUDIO_DRIVER-dummy} "$@" >stdout.txt 2>stderr.txt &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --name '^Explorador de Fractais$' | head -n 1)
   [ -n "$wid" ] || fail "no window titled \"Explorador de Fractais\""
