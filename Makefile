@@ -11,6 +11,8 @@
 # make bench  every benchmark; make bench-smoke  each run once (CI), figures unchecked
 # make bench-peers  image against Debian's fractalnow and gmic, one table (README)
 # make tidy  the checks of .clang-tidy over every source file of the build
+# make lint  formatting (clang-format), shell scripts (shellcheck), Python scripts (pyflakes)
+# make test-clang  the program and its tests built with clang 14, warnings as errors, and run
 # make soak  SOAK_SCRIPTS random mouse scripts of SOAK_EVENTS events against the sanitized build
 # make soak-coverage  the soak against a gcov build: the line coverage it reaches
 BUILD ?= build
@@ -24,6 +26,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 COVERAGE_BUILD ?= build-coverage
+CLANG_BUILD ?= build-clang
 SOAK_SCRIPTS ?= 200
 SOAK_EVENTS ?= 2000
 # Any sanitizer report fails the run; the leak checker passes over the leaks that live in
@@ -32,9 +35,9 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps package-deps tidy-deps configure build run test sanitize-build \
-        test-sanitize fuzz soak soak-coverage tidy bench bench-smoke bench-peers package install \
-        uninstall package-test web-deps web web-serve clean
+.PHONY: all deps test-deps package-deps tidy-deps lint-deps configure build run test sanitize-build \
+        test-sanitize test-clang fuzz soak soak-coverage tidy lint bench bench-smoke bench-peers \
+        package install uninstall package-test web-deps web web-serve clean
 
 # The Debian emscripten package finds its node modules only so.
 export NODE_PATH := /usr/share/nodejs
@@ -55,6 +58,9 @@ web-deps:
 
 tidy-deps:
 	@scripts/deps.sh tidy
+
+lint-deps:
+	@scripts/deps.sh lint
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFRACTAIS_WERROR=$(WERROR)
@@ -133,6 +139,17 @@ tidy: tidy-deps configure
 	  { grep -v 'warnings generated' $(BUILD)/tidy.log; exit 1; }
 	@echo "clang-tidy: no findings"
 
+lint: lint-deps
+	@scripts/lint.sh
+
+# The same tree built by clang besides GCC: its warnings are errors here, wherever it runs.
+# The window and browser tests stay with the GCC build.
+test-clang: test-deps deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DFRACTAIS_WERROR=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window
+
 bench: build
 	$(BUILD)/bench/fractais-bench
 
@@ -147,4 +164,4 @@ bench-peers: build
 	bench/peers.py $(BUILD)/fractais-tool
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(CLANG_BUILD)

@@ -140,7 +140,7 @@ void encput(uint8_t outbyte, int16_t rep_cnt, FILE* fp) {
 
 // Every scan line is one sequence of its 320 bytes (planes 0..3), so runs carry on from
 // one plane into the next but always end with the line.
-void SavePCX(const char* filename) {
+bool SavePCX(const char* filename) {
   uint8_t header_buf[kHeaderBytes] = {};
   header_buf[0] = 10;              // manufacturer
   header_buf[1] = 3;               // version
@@ -156,9 +156,9 @@ void SavePCX(const char* filename) {
   FILE* fp = std::fopen(filename, "wb");
   if (fp == nullptr) {
     std::fprintf(stderr, "fractais: cannot write picture: %s\n", filename);
-    return;
+    return false;
   }
-  std::fwrite(header_buf, 1, sizeof header_buf, fp);
+  bool written = std::fwrite(header_buf, 1, sizeof header_buf, fp) == sizeof header_buf;
 
   for (int row_cnt = 0; row_cnt < kScanLines; ++row_cnt) {
     select_plane_read(0);
@@ -195,5 +195,10 @@ void SavePCX(const char* filename) {
     }
   }
   dos::outportb(0x3CF, 0);
-  std::fclose(fp);
+  // A failed fputc of encput leaves the stream's error flag; the close writes what is
+  // still buffered.
+  written = written && std::ferror(fp) == 0;
+  const bool closed = std::fclose(fp) == 0;
+  if (!written || !closed) std::fprintf(stderr, "fractais: cannot write picture: %s\n", filename);
+  return written && closed;
 }

@@ -25,6 +25,9 @@ void InitPCX();
 void LoadPCX(const char* filename);
 void encget(int* inbyte, int* reps, FILE* fp);
 
-// Writes the whole screen as a PCX picture.
-void SavePCX(const char* filename);
+// Writes the whole screen as a PCX picture. False, with one line on standard error, when
+// the file cannot be made or a write or its close fails; what was written stays, so a
+// caller that wants the picture whole or not at all writes it under a name of its own and
+// renames it.
+bool SavePCX(const char* filename);
 void encput(uint8_t outbyte, int16_t rep_cnt, FILE* fp);

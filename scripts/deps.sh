@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# usage: scripts/deps.sh build|package|test|web|tidy|peers
+# usage: scripts/deps.sh build|package|test|web|tidy|lint|peers
 set -euo pipefail
 # python3: the build checks every include against the layers before compiling.
 pkgs=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-      libgmock-dev
-      libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+      libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
 # The Debian package: CPack reads the programs' libraries with file and dpkg-shlibdeps.
 if [ "${1:-build}" != build ]; then
   pkgs+=(file dpkg-dev)
@@ -33,6 +32,10 @@ fi
 if [ "${1:-build}" = tidy ]; then
   pkgs=(clang-tidy)
 fi
+# make lint: formatting, shell scripts, Python scripts (git lists the files).
+if [ "${1:-build}" = lint ]; then
+  pkgs=(git clang-format shellcheck python3-pyflakes)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -42,6 +45,6 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # Two builds on one machine may install at once: apt waits for the other's lock.
-apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+apt=(${sudo:+"$sudo"} env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 "${apt[@]}" update -qq
 "${apt[@]}" install -y -qq "${missing[@]}"

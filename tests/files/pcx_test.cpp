@@ -248,6 +248,24 @@ TEST_F(Pcx, SaverEncodesEachScanLineOnItsOwn) {
   }
 }
 
+// The caller learns whether the picture was written: a file that cannot be made, and a
+// device that takes no byte (the failure shows only when the close writes the buffer).
+TEST_F(Pcx, SaveReportsWhetherThePictureWasWritten) {
+  fill_screen_in_file_order(busy_screen());
+  EXPECT_TRUE(SavePCX(file("saved.pcx").c_str()));
+  const struct {
+    const char* name;
+    std::string path;
+  } failures[] = {{"no such folder", file("missing/saved.pcx")}, {"full device", "/dev/full"}};
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SavePCX(f.path.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "fractais: cannot write picture: " + f.path + "\n");
+  }
+}
+
 TEST_F(Pcx, SavedHeaderAndReadPlaneAfterwards) {
   vga::outportb(0x3CE, 4);
   vga::outportb(0x3CF, 2);

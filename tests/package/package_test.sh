@@ -20,7 +20,7 @@ ok() { echo "ok: $*"; }
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq)
+apt=(${sudo:+"$sudo"} env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq)
 
 work=$(mktemp -d)
 installed=0
@@ -172,15 +172,16 @@ fi
 # XDG_DATA_HOME unset, absolute, or relative (which the XDG rules say to ignore).
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/fractais.desktop)
 case "$exec_line" in *[\"\'%\\]*) fail "the test cannot run Exec=$exec_line" ;; esac
+read -ra exec_words <<<"$exec_line"
 for xdg in unset "$work/xdg" relative/data; do
   home=$work/home-${xdg//\//_}
   data=$home/.local/share/fractais
   [ "$xdg" = "$work/xdg" ] && data=$work/xdg/fractais
   mkdir -p "$home"
   if [ "$xdg" = unset ]; then
-    run_from "menu-${xdg//\//_}" env -u XDG_DATA_HOME HOME="$home" $exec_line
+    run_from "menu-${xdg//\//_}" env -u XDG_DATA_HOME HOME="$home" "${exec_words[@]}"
   else
-    run_from "menu-${xdg//\//_}" env XDG_DATA_HOME="$xdg" HOME="$home" $exec_line
+    run_from "menu-${xdg//\//_}" env XDG_DATA_HOME="$xdg" HOME="$home" "${exec_words[@]}"
   fi
   is_rendering "$data/mand.2"
   [ -z "$(ls "$work/menu-${xdg//\//_}")" ] || fail "the desktop launch wrote into its folder"

@@ -38,10 +38,10 @@ road=(
 
 # Headless: the steps as a script, with the close button at the end.
 headless_script() {
-  local x y
   echo "wait 2500"
   for step in "${road[@]}"; do
-    set -- $step
+    read -ra words <<<"$step"
+    set -- "${words[@]}"
     case $1 in
       click | tap | rclick)
         local button=left hold=150
@@ -101,7 +101,8 @@ press_at() {
 start_program
 sleep 2.5
 for step in "${road[@]}"; do
-  set -- $step
+  read -ra words <<<"$step"
+  set -- "${words[@]}"
   kill -0 "$pid" 2>/dev/null || fail "the program ended before \"$step\""
   case $1 in
     click) press_at "$2" "$3" 150 ;;

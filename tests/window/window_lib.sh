@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the real-window tests, sourced with the test's arguments PROGRAM WORK_DIR:
 # sets exe (the program) and work (the scratch folder).
 set -u

@@ -10,6 +10,7 @@
 #include "devices/graphics.h"
 #include "host/screen_files.h"
 #include "tools/artwork/fractal.h"
+#include "tools/artwork/whole.h"
 
 namespace artwork {
 
@@ -67,7 +68,7 @@ bool writepng(const picture& p, const std::string& path, std::string* error) {
 
 // One path for each colour, made of the picture's runs of that colour row by row: a
 // vector picture that shows the same pixels at any size.
-bool writesvg(const picture& p, const std::string& path, std::string* error) {
+bool writesvg(const picture& p, const std::string& path) {
   std::ofstream out(path);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << p.n << "\" height=\"" << p.n
@@ -97,7 +98,6 @@ bool writesvg(const picture& p, const std::string& path, std::string* error) {
   }
   out << "</g>\n</svg>\n";
   out.close();
-  if (!out) *error = "cannot write " + path;
   return bool(out);
 }
 
@@ -106,11 +106,20 @@ bool writesvg(const picture& p, const std::string& path, std::string* error) {
 bool writeicons(host::FrameSource& source, const std::vector<int>& sizes, std::string* error) {
   for (int n : sizes) {
     const picture p = draw(source, n);
-    if (!writepng(p, "fractais-" + std::to_string(n) + ".png", error)) return false;
+    if (!writewhole(
+            "fractais-" + std::to_string(n) + ".png",
+            [&](const std::string& temporary, std::string* detail) {
+              return writepng(p, temporary, detail);
+            },
+            error))
+      return false;
   }
   const picture largest = draw(source, *std::max_element(sizes.begin(), sizes.end()));
   cleardevice();
-  return writesvg(largest, "fractais.svg", error);
+  return writewhole(
+      "fractais.svg",
+      [&](const std::string& temporary, std::string*) { return writesvg(largest, temporary); },
+      error);
 }
 
 }  // namespace artwork

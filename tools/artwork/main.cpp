@@ -3,12 +3,14 @@
 //
 // Boots the emulated PC on a host of its own, starts the display as the program does,
 // draws the six screen pictures with the program's graphics operations and stores each
-// with SavePCX into OUTPUT_DIR. Then it renders the map julia.dem there with the Mandelbrot renderer
-// over the Mandelbrot screen's start window at step 1. With --png every picture is also
-// saved as NAME.png, as the user sees it. With --icons it draws only the program's icon
-// (tools/artwork/icon.h) into OUTPUT_DIR, at each SIZE in pixels.
+// with SavePCX into OUTPUT_DIR. Then it renders the map julia.dem there with the
+// Mandelbrot renderer over the Mandelbrot screen's start window at step 1. With --png
+// every picture is also saved as NAME.png, as the user sees it. With --icons it draws only
+// the program's icon (tools/artwork/icon.h) into OUTPUT_DIR, at each SIZE in pixels. Every
+// file appears whole or not at all (tools/artwork/whole.h).
 //
-// Exit codes: 0 done, 64 bad arguments, 73 an output file could not be written.
+// Exit codes: 0 done, 64 bad arguments, 73 an output file could not be written (one line
+// on standard error names it).
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "shell/startup.h"
 #include "tools/artwork/icon.h"
 #include "tools/artwork/pictures.h"
+#include "tools/artwork/whole.h"
 
 namespace {
 
@@ -47,10 +50,8 @@ constexpr picture kPictures[] = {
     {"julia.pcx", artwork::drawjuliascreen}, {"verf.pcx", artwork::drawviewer},
 };
 
-bool written(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
-}
+// The map's length: its header and one count for every point of the window at step 1.
+constexpr std::uintmax_t kMapBytes = 2 * (5 + 300 * 300);
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "fractais-artwork: %s\n", what.c_str());
@@ -59,7 +60,46 @@ bool written(const std::string& path) {
 
 void savepng(host::QuietHost& h, const std::string& path) {
   std::string error;
-  if (!host::save_shot(*h.source(), path, &error)) fail(path + ": " + error);
+  if (!artwork::writewhole(
+          path,
+          [&](const std::string& temporary, std::string* detail) {
+            return host::save_shot(*h.source(), temporary, detail);
+          },
+          &error))
+    fail(error);
+}
+
+void savepcx(const char* name) {
+  std::string error;
+  if (!artwork::writewhole(
+          name,
+          [](const std::string& temporary, std::string*) { return SavePCX(temporary.c_str()); },
+          &error))
+    fail(error);
+}
+
+// The map, rendered into mand.N by the renderer itself, which shows a failed write only
+// by a short file.
+void savemap() {
+  constexpr int16_t kScratch = 999;
+  char scratch[10];
+  datafilename(scratch, kMandKind, kScratch);
+  std::string error;
+  if (!artwork::writewhole(
+          "julia.dem",
+          [&](const std::string& temporary, std::string* detail) {
+            mandelbrot(-200, -150, 300, 300, 1, kScratch);
+            std::error_code ec;
+            if (std::filesystem::file_size(scratch, ec) != kMapBytes || ec) {
+              *detail = "the rendering came out short";
+              return false;
+            }
+            return std::rename(scratch, temporary.c_str()) == 0;
+          },
+          &error)) {
+    std::remove(scratch);
+    fail(error);
+  }
 }
 
 }  // namespace
@@ -100,20 +140,13 @@ int main(int argc, char** argv) {
     cleardevice();
     p.draw();
     setcolor(15);
-    SavePCX(p.name);
-    if (!written(p.name)) fail(std::string("cannot write ") + p.name);
+    savepcx(p.name);
     if (png) savepng(h, std::string(p.name, std::strlen(p.name) - 4) + ".png");
   }
 
-  // The map of the Julia screen: the Mandelbrot screen's start window at step 1,
-  // rendered into mand.N by the renderer itself and kept under the map's name.
-  constexpr int16_t kScratch = 999;
-  char scratch[10];
-  datafilename(scratch, kMandKind, kScratch);
+  // The map of the Julia screen: the Mandelbrot screen's start window at step 1.
   cleardevice();
-  mandelbrot(-200, -150, 300, 300, 1, kScratch);
-  if (std::rename(scratch, "julia.dem") != 0 || !written("julia.dem"))
-    fail("cannot write julia.dem");
+  savemap();
   if (png) savepng(h, "julia_dem.png");
   return 0;
 }

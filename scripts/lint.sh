@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The tree's hygiene, as CI checks it (make lint): every C++ file formatted as
+# .clang-format says, every shell script clean under shellcheck (.shellcheckrc), every
+# Python script clean under pyflakes. The files are those git tracks or would add, so a
+# new file is checked before its first commit.
+# usage: scripts/lint.sh
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 2
+mapfile -t files < <(git ls-files --cached --others --exclude-standard | sort -u |
+                     while read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done)
+
+cpp=() shell=() python=()
+for f in "${files[@]}"; do
+  case "$f" in
+    tests/fuzz/corpus/* | tests/fuzz/regressions/*) continue ;;
+    *.cpp | *.h | *.hpp | *.cc | *.c) cpp+=("$f"); continue ;;
+    *.sh) shell+=("$f"); continue ;;
+    *.py) python+=("$f"); continue ;;
+  esac
+  first=$(head -n 1 "$f" 2>/dev/null | tr -d '\0')
+  case "$first" in
+    '#!'*python*) python+=("$f") ;;
+    '#!'*sh*) shell+=("$f") ;;
+  esac
+done
+
+failed=0
+if ! clang-format --dry-run -Werror "${cpp[@]}"; then
+  echo "lint: C++ files above are not formatted (clang-format -i FILE)"
+  failed=1
+fi
+if ! shellcheck -f gcc "${shell[@]}"; then
+  echo "lint: shellcheck findings above"
+  failed=1
+fi
+if ! pyflakes3 "${python[@]}"; then
+  echo "lint: pyflakes findings above"
+  failed=1
+fi
+[ "$failed" = 0 ] &&
+  echo "lint: ${#cpp[@]} C++ files formatted, ${#shell[@]} shell and ${#python[@]} Python scripts clean"
+exit "$failed"
