@@ -143,6 +143,7 @@ int create_temporary(const std::string& name, std::string* temporary) {
 // A program that ends during a rendering (its window closed) keeps what was written so
 // far under the file's name, as an aborted rendering does.
 void finish_pending_writes() {
+  if (pending_writes.empty()) return;
   while (!pending_writes.empty()) closereplacing(pending_writes.back().f);
   dos::sync();
 }

@@ -274,7 +274,9 @@ TEST(DataFiles, InAFolderThatTakesNoNewFileTheFileIsWrittenInPlace) {
         EXPECT_FALSE(fs::exists(dir + "/mand.2"));
         break;
     }
-    if (c.file) EXPECT_EQ(fs::status(dir + "/mand.2").permissions(), c.mode);
+    if (c.file) {
+      EXPECT_EQ(fs::status(dir + "/mand.2").permissions(), c.mode);
+    }
     EXPECT_EQ(beep_lengths(dir + "/log.txt"), c.beeps);
     EXPECT_EQ(notice_texts(dir + "/log.txt"), std::vector<std::string>{c.notice});
     std::set<std::string> names = {"log.txt", "script.txt", "stderr.txt", "stdout.txt"};

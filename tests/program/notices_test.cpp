@@ -121,9 +121,11 @@ TEST(Notices, EveryOutcomeOfADataFileIsToldWithItsNameAtItsBeep) {
     for (size_t i = 0; i < heard.size() && i < told.size(); ++i)
       EXPECT_EQ(told[i].first, heard[i].first) << told[i].second;
     const std::vector<std::string> lines = testsupport::read_lines(log);
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
-      if (lines[i + 1].find(" sound 1000") != std::string::npos)
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (lines[i + 1].find(" sound 1000") != std::string::npos) {
         EXPECT_NE(lines[i].find(" notice "), std::string::npos) << lines[i + 1];
+      }
+    }
   }
 }
 
