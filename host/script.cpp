@@ -1,8 +1,10 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "host/escape.h"
 #include "host/host.h"
 
 namespace host {
@@ -37,20 +39,8 @@ bool read_number(std::string_view word, uint64_t max, uint64_t* out) {
 
 std::string quoted(std::string_view text) {
   std::string q = "\"";
-  size_t shown = 0;
-  for (; shown < text.size() && shown < kMaxQuotedChars; ++shown) {
-    unsigned char c = static_cast<unsigned char>(text[shown]);
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      q += hex;
-    } else {
-      q += char(c);
-    }
-  }
+  const size_t shown = std::min(text.size(), kMaxQuotedChars);
+  for (const char c : text.substr(0, shown)) q += c == '"' ? std::string("\\\"") : escaped({&c, 1});
   if (shown < text.size()) q += "...";
   return q + "\"";
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "render/bands.h"
 #include "render/exact.h"
@@ -93,7 +94,16 @@ rowmaker::rowmaker(const picture& p, int threads)
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+  // Where the system gives fewer threads than asked (a process limit, no memory for
+  // their stacks), the picture is made by those it gave, or by the reader alone.
+  threads_.reserve(size_t(threads));
+  for (int t = 0; t < threads; ++t) {
+    try {
+      threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -129,6 +139,10 @@ void rowmaker::work() {
 
 const uint8_t* rowmaker::get(int y) {
   const size_t slot = size_t(y % slots_);
+  if (threads_.empty()) {
+    p_.row(y, ring_.data() + slot * size_t(rowbytes_), counts_, sums_);
+    return ring_.data() + slot * size_t(rowbytes_);
+  }
   std::unique_lock<std::mutex> lock(m_);
   // Row y - 1 is done with: its slot may take row y - 1 + slots.
   if (y > released_) {

@@ -34,8 +34,9 @@ class picture {
   std::array<host::Rgb, 128> bandrgb_;  // colour of each count 0..127
 };
 
-// The rows of a picture made by `threads` threads, which take the next row from a shared
-// counter and keep at most a few rows ahead of the reader.
+// The rows of a picture made by `threads` threads (or as many as the system gives; none:
+// by the reader), which take the next row from a shared counter and keep at most a few
+// rows ahead of the reader.
 class rowmaker {
  public:
   rowmaker(const picture& p, int threads);
@@ -59,6 +60,8 @@ class rowmaker {
   std::condition_variable made_;                // the reader waits here for its row
   std::vector<std::condition_variable> freed_;  // a worker waits on its row's slot
   std::vector<std::thread> threads_;
+  std::vector<int16_t> counts_;  // the reader's scratch, when it makes the rows itself
+  std::vector<uint32_t> sums_;
 };
 
 }  // namespace tool

@@ -13,7 +13,8 @@ void writepng(const std::string& path, int width, int height,
               const std::function<const uint8_t*(int)>& row) {
   output_file out(path);
   errno = 0;
-  if (!host::encode_png_rows(out.stream(), width, height, 3, row)) out.write_failed();
+  std::string why;
+  if (!host::encode_png_rows(out.stream(), width, height, 3, row, &why)) out.write_failed(why);
   out.commit();
 }
 

@@ -8,8 +8,9 @@
 
 namespace tool {
 
-// An RGB PNG of width × height at `path`; row(y) gives the 3 × width bytes of row y.
-// Throws failure when it cannot be written; nothing is left at `path` then.
+// An RGB PNG of width × height at `path` ("-": standard output); row(y) gives the
+// 3 × width bytes of row y. Throws failure when it cannot be written; nothing is left at
+// `path` then.
 void writepng(const std::string& path, int width, int height,
               const std::function<const uint8_t*(int)>& row);
 
