@@ -285,6 +285,17 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
   }
   // Most runs were ended in the middle, not before they began or after they were done.
   EXPECT_GT(interrupted, runs / 2) << interrupted << " of " << runs;
+
+  // Under nohup the hangup is ignored, and the command goes on to its end.
+  for (const command& c : commands) {
+    const std::string dir = scratch_dir("tool_signals_ignored");
+    const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
+    usleep(10000);
+    kill(pid, SIGHUP);
+    const result r = tooltest::finish(dir, pid);
+    EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    EXPECT_EQ(read_bytes(dir + "/" + c.args.back()), c.whole) << c.args[0];
+  }
 }
 
 // A limit on the size of the files the tool may write.

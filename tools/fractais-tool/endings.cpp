@@ -58,6 +58,20 @@ sigset_t endings() {
   return s;
 }
 
+// The signals ignored when the tool started (nohup, a background job of a shell without
+// job control) stay ignored. Read before main, ahead of any code that sets handlers.
+struct ignored_at_start {
+  sigset_t set;
+  ignored_at_start() {
+    sigemptyset(&set);
+    for (int sig : kEndings) {
+      struct sigaction a {};
+      if (sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_IGN) sigaddset(&set, sig);
+    }
+  }
+};
+const ignored_at_start ignored;
+
 }  // namespace
 
 endings_held::endings_held() {
@@ -70,7 +84,7 @@ endings_held::~endings_held() { pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 void take_endings() {
   for (int sig : kEndings) {
     struct sigaction a {};
-    a.sa_handler = remove_and_end;
+    a.sa_handler = sigismember(&ignored.set, sig) == 1 ? SIG_IGN : remove_and_end;
     a.sa_mask = endings();
     sigaction(sig, &a, nullptr);
   }

@@ -1,6 +1,7 @@
 // What an interrupted command leaves: nothing. While a temporary output file or a
 // scratch folder exists, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it (the folder with
-// the files in it) and then end the tool as the signal asks.
+// the files in it) and then end the tool as the signal asks. A signal that was ignored
+// when the tool started (nohup) stays ignored.
 #pragma once
 
 #include <signal.h>

@@ -100,7 +100,7 @@ rowmaker::rowmaker(const picture& p, int threads)
   for (int t = 0; t < threads; ++t) {
     try {
       threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread (system_error) or no memory for it
       break;
     }
   }
