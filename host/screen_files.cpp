@@ -60,13 +60,26 @@ bool close_file(File& file, const std::string& path, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+// libpng's messages are kept for the caller's own line rather than printed ("libpng
+// error: Write Error" beside it); warnings are dropped.
+void keep_png_error(png_structp png, png_const_charp message) {
+  if (auto* why = static_cast<std::string*>(png_get_error_ptr(png))) *why = message;
+  png_longjmp(png, 1);
+}
+void drop_png_warning(png_structp, png_const_charp) {}
+
+}  // namespace
+
 // libpng reports errors by longjmp; everything it touches is plain data, and `row` has
 // returned before libpng works on what it gave. Rows go unfiltered: for pictures of a few
 // flat colours that is both smaller and faster than the adaptive filter (a 4000 x 4000
 // fractal: 30 % smaller, 40 % less time).
 bool encode_png_rows(FILE* f, int width, int height, int channels,
-                     const std::function<const uint8_t*(int)>& row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+                     const std::function<const uint8_t*(int)>& row, std::string* why) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, why, keep_png_error, drop_png_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {

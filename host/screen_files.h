@@ -38,8 +38,9 @@ bool save_new_screenshot(FrameSource& source, const std::string& folder, std::st
 
 // Encodes a `width` × `height` PNG of 8-bit RGB (channels 3) or RGBA (4) into `f`, rows
 // from the top: row(y) gives the bytes of row y, valid until the next call. False when
-// encoding or writing failed; errno then tells a write error.
+// encoding or writing failed; errno then tells a write error, and `why` (when given)
+// gets the encoder's own message. Nothing is printed.
 bool encode_png_rows(FILE* f, int width, int height, int channels,
-                     const std::function<const uint8_t*(int)>& row);
+                     const std::function<const uint8_t*(int)>& row, std::string* why = nullptr);
 
 }  // namespace host

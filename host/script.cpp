@@ -1,8 +1,10 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "host/escape.h"
 #include "host/host.h"
 
 namespace host {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/escape.h"
 #include "host/exit_codes.h"
 #include "host/headless_host.h"
 #include "host/host.h"
@@ -28,7 +29,7 @@ namespace {
 bool read_script(const char* path, std::string* text, std::string* error) {
   FILE* in = std::fopen(path, "rb");
   if (!in) {
-    *error = std::string("cannot read script ") + path + ": " + std::strerror(errno);
+    *error = "cannot read script " + escaped(path) + ": " + std::strerror(errno);
     return false;
   }
   char buf[65536];
@@ -38,9 +39,9 @@ bool read_script(const char* path, std::string* text, std::string* error) {
   int read_errno = errno;
   std::fclose(in);
   if (failed)
-    *error = std::string("cannot read script ") + path + ": " + std::strerror(read_errno);
+    *error = "cannot read script " + escaped(path) + ": " + std::strerror(read_errno);
   else if (text->size() > kMaxScriptBytes)
-    *error = std::string("script ") + path + " is larger than " +
+    *error = "script " + escaped(path) + " is larger than " +
              std::to_string(kMaxScriptBytes >> 20) + " MiB";
   return error->empty();
 }
@@ -48,7 +49,7 @@ bool read_script(const char* path, std::string* text, std::string* error) {
 std::unique_ptr<Host> make_headless_host(const char* path) {
   std::string text, error;
   if (!read_script(path, &text, &error)) refuse(kExitBadScript, error);
-  ScriptParse p = parse_script(text, path);
+  ScriptParse p = parse_script(text, escaped(path));
   if (!p.ok) refuse(kExitBadScript, p.error);
   std::unique_ptr<Host> h = HeadlessHost::open(std::move(p.script), {}, &error);
   if (!h) refuse(kExitCannotWrite, error);

@@ -3,11 +3,8 @@
 // which something other than a regular file stands.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -32,6 +29,7 @@ using testsupport::read_dump;
 using testsupport::read_words;
 using testsupport::run_program;
 using testsupport::scratch_dir;
+using testsupport::without_permission_override;
 
 const std::string kCdn = click(310, 430), kSupp1 = click(575, 297);
 const std::string kRender = click(250, 210, 20, 3000);
@@ -129,29 +127,6 @@ TEST(DataFiles, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, std::string(credit_authors) + "\r\n" + credit_organisation);
   EXPECT_EQ(read_words(dir + "/mand.2"), kBefore);
-}
-
-// Permissions hold for the program also when the tests run as root: the capabilities
-// that pass over them are given up for good before it starts. Exit 77 when that cannot
-// be done (a file of mode 0444 could still be opened for writing).
-void without_permission_override() {
-  if (geteuid() == 0) {
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (syscall(SYS_capget, &header, data) == 0) {
-      const uint32_t mask = ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-      data[0].effective &= mask;
-      data[0].permitted &= mask;
-      data[0].inheritable &= mask;
-      syscall(SYS_capset, &header, data);
-    }
-  }
-  const int probe = open("probe", O_WRONLY | O_CREAT, 0444);
-  if (probe >= 0) close(probe);
-  const int again = open("probe", O_WRONLY);
-  unlink("probe");
-  if (again >= 0) _exit(77);
 }
 
 TEST(DataFiles, ReadOnlyFilesAreReadAndNeverWritten) {

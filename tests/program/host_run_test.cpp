@@ -121,7 +121,8 @@ TEST(HostRun, ClosingTheWindowEndsTheProgramAsItsQuitDoes) {
 }
 
 // What the headless host itself reads and writes: a script too long or never ending, a
-// script whose error would echo control bytes or megabytes, a log that cannot be written.
+// script whose error would echo control bytes (its own or its name's) or megabytes, a log
+// that cannot be written.
 TEST(HostRun, TheHeadlessHostsOwnInputsAreRefusedCleanly) {
   constexpr size_t kLimit = size_t(16) << 20;
   // A script of exactly `size` bytes that closes the window at once.
@@ -135,8 +136,9 @@ TEST(HostRun, TheHeadlessHostsOwnInputsAreRefusedCleanly) {
     std::string script;  // written as the script file, unless `path` is given
     const char* path;    // FRACTAIS_SCRIPT itself
     int code;
-    std::string err_start;  // standard error begins so
-    size_t err_at_most;     // and has at most so many bytes
+    std::string err_start;            // standard error begins so
+    size_t err_at_most;               // and has at most so many bytes
+    std::string file = "script.txt";  // the script file's name, when `path` is not given
   };
   const std::vector<Case> cases = {
       {"a device that never ends", "", "/dev/zero", 64,
@@ -146,13 +148,15 @@ TEST(HostRun, TheHeadlessHostsOwnInputsAreRefusedCleanly) {
       {"exactly the limit", closing_script_of(kLimit), nullptr, 0, "", 0},
       {"a long word", std::string(3'000'000, 'x'), nullptr, 64, "fractais: ", 300},
       {"control bytes", "\x1b]0;title\x07\x1b[2J\n", nullptr, 64, "fractais: ", 300},
+      {"control bytes in the script's name", "bogus\n", nullptr, 64, "fractais: ", 300,
+       "\x1b[2J\x1b]0;title\x07.txt"},
       {"a log on a device", "log /dev/full\nwait 2500\nclose\n", nullptr, 73,
        "fractais: cannot write log /dev/full: not a regular file", 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = scratch_dir("host_run_inputs");
-    std::string path = c.path ? c.path : dir + "/script.txt";
+    std::string path = c.path ? c.path : dir + "/" + c.file;
     if (!c.path) std::ofstream(path, std::ios::binary) << c.script;
     auto [code, err] = run_with(dir, [&] {
       setenv("FRACTAIS_SCRIPT", path.c_str(), 1);

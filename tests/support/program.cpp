@@ -1,6 +1,10 @@
 #include "tests/support/program.h"
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <png.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +23,26 @@ std::string scratch_dir(const std::string& name) {
   fs::remove_all(p);
   fs::create_directories(p);
   return p.string();
+}
+
+void without_permission_override() {
+  if (geteuid() == 0) {
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) == 0) {
+      const uint32_t mask = ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      data[0].effective &= mask;
+      data[0].permitted &= mask;
+      data[0].inheritable &= mask;
+      syscall(SYS_capset, &header, data);
+    }
+  }
+  const int probe = open("probe", O_WRONLY | O_CREAT, 0444);
+  if (probe >= 0) close(probe);
+  const int again = open("probe", O_WRONLY);
+  unlink("probe");
+  if (again >= 0) _exit(77);
 }
 
 static std::string slurp(const std::string& path) {

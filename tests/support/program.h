@@ -30,6 +30,11 @@ run_result run_program(const std::string& dir, const std::string& script,
 run_result run_program(const std::string& exe, const std::string& dir, const std::string& script,
                        const std::function<void()>& in_child);
 
+// For `in_child`: permissions hold also when the tests run as root, as the capabilities
+// that pass over them are given up for good in the child. Exit 77 when that cannot be
+// done (a file of mode 0444 in the current folder could still be opened for writing).
+void without_permission_override();
+
 // The 307,200 colour indices of a `dump` file (empty when missing or of another size).
 std::vector<uint8_t> read_dump(const std::string& path);
 // Whole file as bytes (empty when missing).

@@ -22,6 +22,7 @@
 #include "tests/program/screen_checks.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/program.h"
+#include "tests/tool/tool_run.h"
 
 namespace {
 
@@ -31,38 +32,8 @@ using testsupport::read_bytes;
 using testsupport::read_png;
 using testsupport::rgb_picture;
 using testsupport::scratch_dir;
-
-struct result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the tool in `dir` with `args`; its standard output and error are kept outside it.
-result tool(const std::string& dir, const std::vector<std::string>& args) {
-  const std::string out = dir + ".out", err = dir + ".err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(TOOL_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TOOL_EXE, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
-}
+using tooltest::result;
+using tooltest::tool;
 
 // The files the headless program writes: the Mandelbrot start window at steps 2 and 1
 // (mand.2, mand.3), the viewer showing mand.2 (viewer.png), and a Julia set for a
@@ -372,45 +343,47 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
       {{"png", "mand.5", "-o", "out.png"}, "mand.5: damaged header: step -3 is below 1"},
       {{"png", "julia.6", "-o", "out.png"},
        "julia.6: damaged header: the file ends within its 9-word header"},
-      {{"png", "mand.2", "-o", "out.png", "--scale", "17"}, "--scale 17 is outside 1 to 16"},
-      {{"png", "mand.2", "-o", "out.png", "--scale", "0"}, "--scale 0 is outside 1 to 16"},
+      {{"png", "mand.2", "-o", "out.png", "--scale", "17"}, "--scale 17 is out of range (1 to 16)"},
+      {{"png", "mand.2", "-o", "out.png", "--scale", "0"}, "--scale 0 is out of range (1 to 16)"},
       {{"png", "mand.2", "-o", "taken.png"}, "cannot write taken.png: Is a directory"},
       {{"png", "mand.2", "-o", "no/such/folder.png"},
        "cannot write no/such/folder.png: No such file"},
       {{"render", m, "40000", "-150", "300", "--step", "1", "-o", "out"},
-       "x1 40000 is outside 16 bits"},
+       "LEFT 40000 is out of range (16 bits"},
       {{"render", m, "-200", "-32769", "300", "--step", "1", "-o", "out"},
-       "x2 -32769 is outside 16 bits"},
+       "TOP -32769 is out of range (16 bits"},
       {{"render", j, "-200", "-200", "400", "--c", "5", "32768", "--step", "1", "-o", "out"},
-       "--c imaginary part 32768 is outside 16 bits"},
+       "--c imaginary part 32768 is out of range (16 bits"},
       {{"render", j, "-200", "-200", "400", "--step", "1", "-o", "out"},
        "julia needs its constant"},
       {{"render", m, "-200", "-150", "300", "--c", "1", "2", "--step", "1", "-o", "out"},
        "--c is for julia only"},
       {{"render", m, "-200", "-150", "300", "--step", "0", "-o", "out"},
-       "--step 0 is outside 1 to 99"},
+       "--step 0 is out of range (1 to 99)"},
       {{"render", m, "-200", "-150", "300", "--step", "100", "-o", "out"},
-       "--step 100 is outside 1 to 99"},
+       "--step 100 is out of range (1 to 99)"},
       {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "taken.png"},
        "cannot write taken.png"},
       {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "/proc/out"},
        "cannot write /proc/out"},
-      {{"render", "spiral", "1", "2", "3", "--step", "1", "-o", "out"}, "kind"},
+      {{"render", "spiral", "1", "2", "3", "--step", "1", "-o", "out"}, "KIND"},
       {{"image", m, "-200", "-150", "300", "--size", "20001x10", "-o", "out.png"},
        "width and height must be 1 to 20000"},
       {{"image", m, "-200", "-150", "300", "--size", "10x0", "-o", "out.png"},
        "width and height must be 1 to 20000"},
       {{"image", m, "-200", "-150", "300", "--size", "ten", "-o", "out.png"}, "WIDTHxHEIGHT"},
       {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "9", "-o", "out.png"},
-       "--aa 9 is outside 1 to 8"},
+       "--aa 9 is out of range (1 to 8)"},
       {{"image", m, "-200", "-150", "300", "--size", "9x9", "--aa", "0", "-o", "out.png"},
-       "--aa 0 is outside 1 to 8"},
+       "--aa 0 is out of range (1 to 8)"},
       {{"image", m, "-200", "-150", "300", "--size", "9x9", "--threads", "0", "-o", "out.png"},
-       "--threads 0 is below 1"},
+       "--threads 0 is out of range (at least 1)"},
       {{"image", m, "-200", "-150", "300", "--size", "9x9", "-o", "/proc/out.png"},
        "cannot write /proc/out.png"},
-      {{"image", m, "-200", "-150", "x", "--size", "9x9", "-o", "out.png"}, "span"},
-      {{"image", m, "-200", "-150", "--size", "9x9", "-o", "out.png"}, "X1 X2 SPAN"},
+      {{"image", m, "-200", "-150", "x", "--size", "9x9", "-o", "out.png"},
+       "SPAN x is not a whole decimal number"},
+      {{"image", m, "-200", "-150", "--size", "9x9", "-o", "out.png"},
+       "LEFT TOP SPAN, or --window"},
       {{"image", "--size", "9x9", "-o", "out.png"}, "--from FILE"},
       {{"image", m, "--window", "-2", "-1.5", "--size", "9x9", "-o", "out.png"}, "--window"},
       {{"image", m, "--window", "-2", "1e", "3", "--size", "9x9", "-o", "out.png"},
@@ -421,13 +394,12 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
        "--window SPAN 1e39 is no decimal number"},
       {{"image", m, "-200", "-150", "300", "--window", "-2", "-1.5", "3", "--size", "9x9", "-o",
         "out.png"},
-       "either as X1 X2 SPAN or as --window"},
+       "either as LEFT TOP SPAN or as --window"},
       {{"image", "--from", "mand.5", "--size", "9x9", "-o", "out.png"}, "step -3 is below 1"},
       {{"image", "--from", "julia.6", "--size", "9x9", "-o", "out.png"}, "9-word header"},
       {{"image", "--from", "notes.txt", "--size", "9x9", "-o", "out.png"}, "unknown file kind"},
       {{"image", "--from", "mand.2", m, "--size", "9x9", "-o", "out.png"}, "give it alone"},
       {{"frobnicate"}, "frobnicate"},
-      {{}, "subcommand"},
   };
   std::set<std::string> before;
   for (const auto& e : fs::directory_iterator(dir)) before.insert(e.path().filename().string());
@@ -478,6 +450,40 @@ TEST(ToolHelp, TheToolAndEveryCommand) {
     const result r = tool(dir, args);
     EXPECT_EQ(r.code, 0) << command;
     EXPECT_NE(r.out.find("Usage: fractais-tool"), std::string::npos) << command << r.out;
+    if (std::string(command) == "render" || std::string(command) == "image")
+      EXPECT_NE(r.out.find("KIND LEFT TOP SPAN"), std::string::npos) << r.out;
+  }
+  const result version = tool(dir, {"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "fractais-tool " FRACTAIS_VERSION "\n");
+  // Without arguments: the usage, not one line, on standard error.
+  const result bare = tool(dir, {});
+  EXPECT_EQ(bare.code, 2);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_NE(bare.err.find("Usage: fractais-tool"), std::string::npos) << bare.err;
+  EXPECT_NE(bare.err.find("render"), std::string::npos) << bare.err;
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// -o - writes the PNG to standard output, byte for byte the file's, and no file.
+TEST(ToolPng, DashIsStandardOutput) {
+  const std::string dir = scratch_dir("tool_stdout");
+  words(dir + "/mand.4", {99, -200, -150, 300, 300, 5, 30, 101, 50, 7, 9, 11, 13});
+  const std::vector<std::string> view = {"image", "mand", "-80", "10", "40", "--size", "64x48"};
+  const struct { std::vector<std::string> args; } cases[] = {{{"png", "mand.4", "--fill"}}, {view}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> to_file = c.args, to_stdout = c.args;
+    to_file.insert(to_file.end(), {"-o", "file.png"});
+    to_stdout.insert(to_stdout.end(), {"-o", "-"});
+    ASSERT_EQ(tool(dir, to_file).code, 0);
+    const result r = tool(dir, to_stdout);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::vector<uint8_t> file = read_bytes(dir + "/file.png");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::vector<uint8_t>(r.out.begin(), r.out.end()), file);
+    fs::remove(dir + "/file.png");
+    EXPECT_EQ(tooltest::names_in(dir), std::set<std::string>{"mand.4"});
   }
 }
 

@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "files/datafile.h"
+
 namespace tool {
 
-// Text, or one JSON object a line, for every file on standard output. A file that cannot
-// be read is reported on standard error and passed over; false when any was.
-bool info(const std::vector<std::string>& paths, bool json);
+// Text, or one JSON object a line, for every file on standard output, each read as `kind`
+// or, when that is none, as its name says. A file that cannot be read is reported on
+// standard error and passed over; false when any was.
+bool info(const std::vector<std::string>& paths, datakind kind, bool json);
 
 // A data file as a 300 × 300 PNG (points only, or each point's step × step block with
-// `fill`), or a .pcx picture as 640 × 480, enlarged `scale` times.
-void png(const std::string& path, const std::string& out, int scale, bool fill);
+// `fill`), or a .pcx picture (when `kind` is none) as 640 × 480, enlarged `scale` times.
+// `out` "-" is standard output.
+void png(const std::string& path, datakind kind, const std::string& out, int scale, bool fill);
 
 // What to render: the view window in hundredths (left edge, top edge, span) and for a
 // Julia set its constant c in hundredths.

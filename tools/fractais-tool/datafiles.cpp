@@ -1,42 +1,30 @@
 #include "tools/fractais-tool/datafiles.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/input.h"
 
 namespace tool {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-struct closer {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
-
-datafile readdatafile(const std::string& path) {
+datafile readdatafile(const std::string& path, datakind kind) {
   datafile d;
   d.path = path;
-  d.kind = kindofname(path.c_str());
+  d.kind = kind != datakind::none ? kind : kindofname(path.c_str());
   if (d.kind == datakind::none)
-    throw failure(path + ": unknown file kind (names are mand.N, julia.N and julia.dem)");
+    throw failure(path +
+                  ": unknown file kind (names are mand.N, julia.N and julia.dem; "
+                  "--kind mand, julia or map reads a file of another name)");
 
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    errno = EISDIR;
-    fail_errno("cannot read", path);
-  }
   // Read-only is enough: the tool writes nothing to the files it reads.
-  std::unique_ptr<FILE, closer> f(std::fopen(path.c_str(), "rb"));
-  if (!f) fail_errno("cannot read", path);
-  d.length = fs::file_size(path, ec);
-  if (ec) fail_errno("cannot read", path);
+  const input_file f = openinput(path);
+  struct stat st;
+  if (fstat(fileno(f.get()), &st) != 0) fail_errno("cannot read", path);
+  d.length = uintmax_t(st.st_size);
 
   if (d.kind == datakind::julia) {
     d.julia = readjuliaheader(f.get());
@@ -60,12 +48,16 @@ datafile readdatafile(const std::string& path) {
   const int64_t complete = d.present < d.expected ? d.present : d.expected;
   d.extrabytes = int64_t(pointbytes) - 2 * complete;
 
+  errno = 0;
   d.counts.reserve(size_t(d.expected));
   scan(d.view.rr, [&](int16_t, int16_t) {
     d.counts.push_back(readcount(f.get()));
     return true;
   });
-  if (std::ferror(f.get())) fail_errno("cannot read", path);
+  if (std::ferror(f.get())) {
+    if (errno == 0) errno = EIO;
+    fail_errno("cannot read", path);
+  }
   return d;
 }
 

@@ -23,9 +23,10 @@ struct datafile {
   std::vector<int16_t> counts;  // perside², scan order; -1 where the file has none
 };
 
-// Throws failure for an unknown kind of name, a file that cannot be read, and a damaged
-// header (one the file ends within, or a step below 1).
-datafile readdatafile(const std::string& path);
+// Read as `kind`, or as its name says when that is none. Throws failure for an unknown
+// kind of name, a file that cannot be read, and a damaged header (one the file ends
+// within, or a step below 1).
+datafile readdatafile(const std::string& path, datakind kind = datakind::none);
 
 // A value in hundredths as a decimal with two places: -150 -> "-1.50".
 std::string decimal(int hundredths);

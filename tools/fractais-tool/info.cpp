@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/escape.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/datafiles.h"
 #include "tools/fractais-tool/failure.h"
@@ -55,7 +56,7 @@ nlohmann::json asjson(const datafile& d) {
   header["x3"] = v.x3;
   header["x4"] = v.x4;
   nlohmann::json j = {
-      {"file", d.path},
+      {"file", d.path},  // replaced below when it is not UTF-8
       {"kind", words(d.kind).name},
       {"length", d.length},
       {"header", header},
@@ -78,10 +79,22 @@ nlohmann::json asjson(const datafile& d) {
   return j;
 }
 
+// The object as one line. JSON text is UTF-8: a path that is not keeps its bytes as \xNN
+// (and its backslashes doubled), with "file_escaped": true to say so.
+std::string jsonline(nlohmann::json j) {
+  try {
+    return j.dump();
+  } catch (const nlohmann::json::type_error&) {
+    j["file"] = host::escaped(j["file"].get<std::string>());
+    j["file_escaped"] = true;
+    return j.dump();
+  }
+}
+
 std::string astext(const datafile& d) {
   const viewheader& v = d.view;
   std::ostringstream o;
-  o << d.path << ": " << words(d.kind).title << "\n";
+  o << host::escaped(d.path) << ": " << words(d.kind).title << "\n";
   auto line = [&](const std::string& field, const std::string& meaning) {
     char label[32];
     std::snprintf(label, sizeof label, "  %-6s", field.c_str());
@@ -123,21 +136,21 @@ std::string astext(const datafile& d) {
 
 }  // namespace
 
-bool info(const std::vector<std::string>& paths, bool json) {
+bool info(const std::vector<std::string>& paths, datakind kind, bool json) {
   bool all = true;
   bool first = true;
   for (const std::string& p : paths) {
     try {
-      const datafile d = readdatafile(p);
+      const datafile d = readdatafile(p, kind);
       if (json) {
-        std::cout << asjson(d).dump() << "\n";
+        std::cout << jsonline(asjson(d)) << "\n";
       } else {
         std::cout << (first ? "" : "\n") << astext(d);
         first = false;
       }
     } catch (const failure& e) {
       std::cout.flush();
-      std::fprintf(stderr, "fractais-tool: %s\n", e.what());
+      report(e.what());
       all = false;
     }
   }

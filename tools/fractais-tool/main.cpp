@@ -2,10 +2,12 @@
 // command line. `fractais-tool --help` and `fractais-tool COMMAND --help` tell the use.
 //
 // Exit codes: 0 done, 2 a file, an argument or the output failed (one line on standard
-// error says which).
+// error says which; without arguments, the usage).
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,23 +15,22 @@
 
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/values.h"
 
 namespace {
 
 using tool::failure;
+using tool::number;
 
 constexpr int kMaxSide = 20000;
 
-int16_t word(const std::string& name, long long v) {
-  if (v < -32768 || v > 32767)
-    throw failure(name + " " + std::to_string(v) + " is outside 16 bits (-32768 to 32767)");
-  return int16_t(v);
+int16_t word(const std::string& name, const std::string& text) {
+  return int16_t(
+      number(name, text, -32768, 32767, "16 bits: -32768 to 32767", tool::unit::hundredths));
 }
 
-void within(const std::string& name, long long v, long long lo, long long hi) {
-  if (v < lo || v > hi)
-    throw failure(name + " " + std::to_string(v) + " is outside " + std::to_string(lo) + " to " +
-                  std::to_string(hi));
+long long within(const std::string& name, const std::string& text, long long lo, long long hi) {
+  return number(name, text, lo, hi, std::to_string(lo) + " to " + std::to_string(hi));
 }
 
 tool::imagesize parsesize(const std::string& text) {
@@ -39,7 +40,7 @@ tool::imagesize parsesize(const std::string& text) {
   auto number = [](const std::string& s, long long& v) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, v);
-    return !s.empty() && ec == std::errc() && p == end;
+    return !s.empty() && s[0] != '-' && ec == std::errc() && p == end;
   };
   if (x == std::string::npos || !number(text.substr(0, x), w) || !number(text.substr(x + 1), h))
     throw failure(bad + "give the size as WIDTHxHEIGHT, e.g. 1920x1080");
@@ -48,42 +49,63 @@ tool::imagesize parsesize(const std::string& text) {
   return {int(w), int(h)};
 }
 
+// --kind for files whose names do not tell it.
+datakind kindnamed(const std::string& kind) {
+  if (kind == "mand") return datakind::mandelbrot;
+  if (kind == "julia") return datakind::julia;
+  if (kind == "map") return datakind::map;
+  return datakind::none;
+}
+
+void addkind(CLI::App* cmd, std::string& kind) {
+  cmd->add_option("--kind", kind,
+                  "read every file as this kind, whatever its name: mand, julia, or map "
+                  "(julia.dem's Mandelbrot layout)")
+      ->check(CLI::IsMember({"mand", "julia", "map"}));
+}
+
 // The arguments the render and image commands share.
 struct viewargs {
-  std::string kind;
-  long long x1 = 0, x2 = 0, span = 0;
-  std::vector<long long> c;
-  std::vector<CLI::Option*> edges;  // x1, x2, span
+  std::string kind, left, top, span;
+  std::vector<std::string> c;
+  std::vector<CLI::Option*> edges;  // LEFT, TOP, SPAN
 
   // `required`: false where the command takes the window in other forms as well.
   void add(CLI::App* cmd, bool required = true) {
-    cmd->add_option("kind", kind, "mand or julia")
+    cmd->add_option("KIND", kind, "mand or julia")
         ->required(required)
         ->check(CLI::IsMember({"mand", "julia"}));
-    edges = {
-        cmd->add_option("x1", x1, "real part of the left edge, hundredths")->required(required),
-        cmd->add_option("x2", x2, "imaginary part of the top edge (growing downwards), hundredths")
-            ->required(required),
-        cmd->add_option("span", span, "width covered (Julia: the square's side), hundredths")
-            ->required(required)};
+    edges = {cmd->add_option("LEFT", left, "real part of the left edge, hundredths")
+                 ->required(required)
+                 ->type_name("INT"),
+             cmd->add_option("TOP", top,
+                             "imaginary part of the top edge (growing downwards), hundredths")
+                 ->required(required)
+                 ->type_name("INT"),
+             cmd->add_option("SPAN", span, "width covered (Julia: the square's side), hundredths")
+                 ->required(required)
+                 ->type_name("INT")};
     cmd->add_option("--c", c, "the Julia constant's real and imaginary part, hundredths")
         ->expected(2)
         ->type_name("CR CI");
   }
 
-  // How many of x1, x2 and span are given.
+  // How many of LEFT, TOP and SPAN are given.
   int given() const {
     int n = 0;
     for (const CLI::Option* o : edges) n += o->count() > 0;
     return n;
   }
 
-  tool::view get() const {
+  // The kind and c, with the window in hundredths when `withedges` (else left at 0).
+  tool::view get(bool withedges = true) const {
     tool::view v;
     v.julia = kind == "julia";
-    v.x1 = word("x1", x1);
-    v.x2 = word("x2", x2);
-    v.span = word("span", span);
+    if (withedges) {
+      v.x1 = word("LEFT", left);
+      v.x2 = word("TOP", top);
+      v.span = word("SPAN", span);
+    }
     if (v.julia && c.empty()) throw failure("julia needs its constant: --c CR CI");
     if (!v.julia && !c.empty()) throw failure("--c is for julia only");
     if (v.julia) {
@@ -100,61 +122,73 @@ struct viewargs {
 int run(int argc, char** argv) {
   CLI::App app{"Inspect, convert and render the fractal data files of fractais.", "fractais-tool"};
   app.require_subcommand(1, 1);
+  app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
   app.footer(
-      "Values are in hundredths, as the screens take them; negative values are plain "
-      "arguments (render mand -200 -150 300 --step 2 -o mand.2).");
+      "Values are in hundredths, as the screens take them (-200 means -2.00); negative "
+      "values are plain arguments (render mand -200 -150 300 --step 2 -o mand.2). "
+      "-o - writes a PNG to standard output.");
 
   std::vector<std::string> infofiles;
+  std::string infokind;
   bool json = false;
   CLI::App* info = app.add_subcommand("info", "header fields and completeness of data files");
   info->add_option("files", infofiles, "mand.N, julia.N or julia.dem files")->required();
   info->add_flag("--json", json, "one JSON object a line for every file");
+  addkind(info, infokind);
 
-  std::string pngin, pngout;
-  int scale = 1;
+  std::string pngin, pngout, pngkind, scale = "1";
   bool fill = false;
   CLI::App* png =
       app.add_subcommand("png", "a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG");
   png->add_option("file", pngin, "mand.N, julia.N, julia.dem or a .pcx picture")->required();
-  png->add_option("-o,--output", pngout, "the PNG to write (default: FILE.png)");
-  png->add_option("--scale", scale, "enlarge 1 to 16 times, without smoothing");
+  png->add_option("-o,--output", pngout,
+                  "the PNG to write, - for standard output (default: FILE.png)");
+  png->add_option("--scale", scale, "enlarge 1 to 16 times, without smoothing")->type_name("INT");
   png->add_flag("--fill", fill, "paint each point's step x step block, not the point alone");
+  addkind(png, pngkind);
 
   viewargs rargs;
-  long long step = 0;
-  std::string rout;
+  std::string step, rout;
   CLI::App* render = app.add_subcommand(
       "render", "write the data file the program's renderer writes for these values");
   rargs.add(render);
-  render->add_option("--step", step, "step between computed points, 1 to 99")->required();
+  render->add_option("--step", step, "step between computed points, 1 to 99")
+      ->required()
+      ->type_name("INT");
   render->add_option("-o,--output", rout, "the data file to write")->required();
 
   viewargs iargs;
-  std::string size, iout, from;
+  std::string size, iout, from,
+      aa = "1", threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::string> decimals;
-  long long aa = 1, threads = std::max(1u, std::thread::hardware_concurrency());
   CLI::App* image = app.add_subcommand("image", "the same picture as a PNG of any size");
   iargs.add(image, false);
   image
       ->add_option("--window", decimals,
-                   "the window in decimals, in place of X1 X2 SPAN (image mand --window "
+                   "the window in decimals, in place of LEFT TOP SPAN (image mand --window "
                    "-0.7453 0.1127 0.0005), rounded to single precision as hundredths are")
       ->expected(3)
       ->type_name("LEFT TOP SPAN");
   image
       ->add_option("--from", from,
                    "the window (and a Julia file's c) of a mand.N or julia.N file, in place "
-                   "of KIND X1 X2 SPAN")
+                   "of KIND LEFT TOP SPAN")
       ->type_name("FILE");
   image->add_option("--size", size, "width and height in pixels, up to 20000x20000")
       ->required()
       ->type_name("WxH");
-  image->add_option("--aa", aa, "average N x N samples a pixel, 1 to 8")->capture_default_str();
-  image->add_option("--threads", threads, "threads (default: every core)");
-  image->add_option("-o,--output", iout, "the PNG to write")->required();
+  image->add_option("--aa", aa, "average N x N samples a pixel, 1 to 8")
+      ->capture_default_str()
+      ->type_name("INT");
+  image->add_option("--threads", threads, "threads (default: every core)")->type_name("INT");
+  image->add_option("-o,--output", iout, "the PNG to write, - for standard output")->required();
 
+  if (argc < 2) {
+    std::fputs(app.help().c_str(), stderr);
+    return tool::kFailed;
+  }
   const std::set<std::string> commands = {"info", "png", "render", "image"};
-  if (argc > 1 && argv[1][0] != '-' && commands.count(argv[1]) == 0)
+  if (argv[1][0] != '-' && commands.count(argv[1]) == 0)
     throw failure(std::string("unknown command \"") + argv[1] +
                   "\" (the commands are info, png, render and image)");
   try {
@@ -162,22 +196,23 @@ int run(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::string what = e.what();
-    std::fprintf(stderr, "fractais-tool: %s\n", what.substr(0, what.find('\n')).c_str());
+    tool::report(what.substr(0, what.find('\n')));
     return tool::kFailed;
   }
 
-  if (*info) return tool::info(infofiles, json) ? 0 : tool::kFailed;
+  if (*info) return tool::info(infofiles, kindnamed(infokind), json) ? 0 : tool::kFailed;
   if (*png) {
-    within("--scale", scale, 1, 16);
-    tool::png(pngin, pngout.empty() ? pngin + ".png" : pngout, scale, fill);
+    const int s = int(within("--scale", scale, 1, 16));
+    tool::png(pngin, kindnamed(pngkind), pngout.empty() ? pngin + ".png" : pngout, s, fill);
   } else if (*render) {
     const tool::view v = rargs.get();
-    within("--step", step, 1, 99);
-    tool::render(v, int16_t(step), rout);
+    const auto s = int16_t(within("--step", step, 1, 99));
+    tool::render(v, s, rout);
   } else if (*image) {
     const tool::imagesize s = parsesize(size);
-    within("--aa", aa, 1, 8);
-    if (threads < 1) throw failure("--threads " + std::to_string(threads) + " is below 1");
+    const int a = int(within("--aa", aa, 1, 8));
+    // More than 1024 threads would only wait on each other.
+    const long long t = number("--threads", threads, 1, LLONG_MAX, "at least 1");
     tool::window w;
     const int edges = iargs.given();
     if (!from.empty()) {
@@ -187,14 +222,14 @@ int run(int argc, char** argv) {
     } else if (iargs.kind.empty()) {
       throw failure("image needs a kind (mand or julia) and a window, or --from FILE");
     } else if (!decimals.empty()) {
-      if (edges) throw failure("give the window either as X1 X2 SPAN or as --window");
-      iargs.x1 = iargs.x2 = iargs.span = 0;
-      w = tool::indecimals(decimals[0], decimals[1], decimals[2], iargs.get(), s, int(aa));
+      if (edges) throw failure("give the window either as LEFT TOP SPAN or as --window");
+      w = tool::indecimals(decimals[0], decimals[1], decimals[2], iargs.get(false), s, a);
     } else {
-      if (edges < 3) throw failure("image needs the window: X1 X2 SPAN, or --window LEFT TOP SPAN");
+      if (edges < 3)
+        throw failure("image needs the window: LEFT TOP SPAN, or --window LEFT TOP SPAN");
       w = tool::inhundredths(iargs.get());
     }
-    tool::image(w, s, int(aa), int(std::min<long long>(threads, 1024)), iout);
+    tool::image(w, s, a, int(std::min<long long>(t, 1024)), iout);
   }
   return 0;
 }
@@ -204,8 +239,10 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    tool::report("not enough memory");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "fractais-tool: %s\n", e.what());
-    return tool::kFailed;
+    tool::report(e.what());
   }
+  return tool::kFailed;
 }

@@ -1,111 +1,115 @@
 #include "tools/fractais-tool/output.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
 
 namespace tool {
 
 namespace fs = std::filesystem;
 
-void fail_errno(const std::string& action, const std::string& path) {
-  throw failure(action + " " + path + ": " + std::strerror(errno));
-}
-
 namespace {
 
-// "dir/.name.XXXXXX" beside `path`, as a writable template.
-std::vector<char> sibling_template(const std::string& path) {
-  const fs::path p(path);
-  std::string t = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
-  return std::vector<char>(t.begin(), t.end() + 1);
-}
+const char* const kStandardOutput = "-";
 
-// The temporary file being written, removed when a signal ends the tool (Ctrl-C on a
-// large image), so that an interruption leaves nothing either.
-char interrupted_temporary[4096];
-
-void remove_and_end(int sig) {
-  if (interrupted_temporary[0] != '\0') unlink(interrupted_temporary);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void remember(const std::string& temp) {
-  static const bool handled = [] {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction a {};
-      a.sa_handler = remove_and_end;
-      sigemptyset(&a.sa_mask);
-      sigaction(sig, &a, nullptr);
-    }
-    return true;
-  }();
-  (void)handled;
-  const size_t n = std::min(temp.size(), sizeof interrupted_temporary - 1);
-  interrupted_temporary[n] = '\0';
-  std::memcpy(interrupted_temporary, temp.data(), n);
-}
-
-void forget() { interrupted_temporary[0] = '\0'; }
-
-mode_t usual_mode() {
+// The permission bits of the file that will stand at `path`: those of the regular file
+// there now, or those a plain create gives. Throws failure for anything that may not be
+// replaced.
+mode_t replaceable(const std::string& path) {
+  if (fs::path(path).filename().empty()) {
+    errno = EISDIR;
+    fail_errno("cannot write", path);
+  }
   const mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) fail_errno("cannot write", path);
+    return 0666 & ~mask;
+  }
+  if (S_ISLNK(st.st_mode)) return 0666 & ~mask;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    fail_errno("cannot write", path);
+  }
+  if (!S_ISREG(st.st_mode)) throw failure("cannot write " + path + ": not a regular file");
+  if (access(path.c_str(), W_OK) != 0) fail_errno("cannot write", path);
+  return st.st_mode & 07777;
+}
+
+// "dir/.name.XXXXXX" beside `path`, as a writable template. A name too long for that
+// keeps as much of itself as fits in one file name.
+std::vector<char> sibling_template(const std::string& path) {
+  const fs::path p(path);
+  std::string name = "." + p.filename().string();
+  const size_t room = NAME_MAX - 7;  // for ".XXXXXX"
+  if (name.size() > room) name.resize(room);
+  const std::string t = (p.parent_path() / (name + ".XXXXXX")).string();
+  return std::vector<char>(t.begin(), t.end() + 1);
 }
 
 }  // namespace
 
 output_file::output_file(std::string path) : path_(std::move(path)) {
-  if (fs::path(path_).filename().empty()) {
-    errno = EISDIR;
-    fail_errno("cannot write", path_);
+  if (path_ == kStandardOutput) {
+    if (isatty(STDOUT_FILENO) == 1)
+      throw failure("will not write a picture to a terminal: pipe it, or give -o FILE");
+    f_ = stdout;
+    return;
   }
+  mode_ = replaceable(path_);
   std::vector<char> t = sibling_template(path_);
-  // No signal between making the file and remembering it.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  const int fd = mkstemp(t.data());
-  const int made = errno;
-  if (fd >= 0) remember(t.data());
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  errno = made;
+  int fd = -1;
+  {
+    // No signal between making the file and remembering it.
+    const endings_held held;
+    fd = mkstemp(t.data());
+    if (fd >= 0) remember_file(t.data());
+  }
   if (fd < 0) fail_errno("cannot write", path_);
   temp_ = t.data();
-  fchmod(fd, usual_mode());
+  fchmod(fd, mode_);
   f_ = fdopen(fd, "wb");
   if (f_ == nullptr) {
+    const int why = errno;
     close(fd);
     unlink(temp_.c_str());
+    forget_file();
+    errno = why;
     fail_errno("cannot write", path_);
   }
 }
 
 output_file::~output_file() {
-  if (f_ != nullptr) std::fclose(f_);
-  if (!temp_.empty()) unlink(temp_.c_str());
-  forget();
+  if (f_ != nullptr && f_ != stdout) std::fclose(f_);
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    forget_file();
+  }
 }
 
-void output_file::write_failed() {
+void output_file::write_failed(const std::string& why) {
+  const std::string shown = path_ == kStandardOutput ? "standard output" : path_;
+  if (errno == 0 && !why.empty()) throw failure("cannot write " + shown + ": " + why);
   if (errno == 0) errno = EIO;
-  fail_errno("cannot write", path_);
+  fail_errno("cannot write", shown);
 }
 
 void output_file::commit() {
   errno = 0;
+  if (f_ == stdout) {
+    if (std::fflush(f_) != 0 || std::ferror(f_) != 0) write_failed();
+    return;
+  }
   const bool written = std::fflush(f_) == 0 && std::ferror(f_) == 0 && fsync(fileno(f_)) == 0;
   const int saved = errno;
   const bool closed = std::fclose(f_) == 0;
@@ -116,23 +120,31 @@ void output_file::commit() {
   }
   if (std::rename(temp_.c_str(), path_.c_str()) != 0) fail_errno("cannot write", path_);
   temp_.clear();
-  forget();
+  forget_file();
 }
 
-scratch_folder::scratch_folder(const std::string& path) {
+scratch_folder::scratch_folder(const std::string& path) : mode_(replaceable(path)) {
   std::vector<char> t = sibling_template(path);
-  if (mkdtemp(t.data()) == nullptr) fail_errno("cannot write", path);
+  bool made = false;
+  {
+    const endings_held held;
+    made = mkdtemp(t.data()) != nullptr;
+    if (made) remember_folder(t.data());
+  }
+  if (!made) fail_errno("cannot write", path);
   dir_ = t.data();
 }
 
 scratch_folder::~scratch_folder() {
   std::error_code ec;
   fs::remove_all(dir_, ec);
+  forget_folder();
 }
 
 void scratch_folder::move_out(const std::string& name, const std::string& path) {
   const std::string from = (fs::path(dir_) / name).string();
-  if (std::rename(from.c_str(), path.c_str()) != 0) fail_errno("cannot write", path);
+  if (chmod(from.c_str(), mode_) != 0 || std::rename(from.c_str(), path.c_str()) != 0)
+    fail_errno("cannot write", path);
 }
 
 }  // namespace tool

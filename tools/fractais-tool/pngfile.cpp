@@ -111,16 +111,24 @@ class bandmaker {
         slots_(slotcount(shape, threads, bands_)),
         ring_(size_t(slots_)) {
     const int workers = std::min(threads, bands_);
-    if (workers <= 1) {
-      own_ = std::make_unique<deflater>();
-      return;
+    if (workers > 1) {
+      // The workers take no signals: the thread that writes the output handles them.
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
+      // Where the system gives fewer threads than asked (a process limit, no memory for
+      // their stacks), the picture is made by those it gave, or by the writer alone.
+      threads_.reserve(size_t(workers));
+      for (int t = 0; t < workers; ++t) {
+        try {
+          threads_.emplace_back([this] { work(); });
+        } catch (const std::exception&) {  // no thread (system_error) or no memory for it
+          break;
+        }
+      }
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
-    // The workers take no signals: the thread that writes the output handles them.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { work(); });
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (threads_.empty()) own_ = std::make_unique<deflater>();
   }
   ~bandmaker() {
     {

@@ -33,7 +33,8 @@ bool encode_png(FILE* f, const pngshape& shape, int threads,
                 const std::function<void(int y, uint8_t* bytes)>& row,
                 const std::function<void(int rows)>& written);
 
-// Writes a PNG of `shape` at `path` whole or not at all; throws failure when it cannot.
+// Writes a PNG of `shape` at `path` ("-": standard output) whole or not at all; throws
+// failure when it cannot.
 void writepng(const std::string& path, const pngshape& shape, int threads,
               const std::function<void(int y, uint8_t* bytes)>& row,
               const std::function<void(int rows)>& written = nullptr);

@@ -13,6 +13,7 @@
 #include "render/render.h"
 #include "shell/controls/state.h"
 #include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/machine.h"
 #include "tools/fractais-tool/output.h"
@@ -51,25 +52,43 @@ bool wholeandsynced(const std::string& path, uintmax_t length) {
 }  // namespace
 
 void render(const view& v, int16_t step, const std::string& out) {
+  // The name is all that tells a data file's kind: one of the other kind would be read
+  // with the wrong layout (and julia.dem is a map of the Mandelbrot layout).
+  const datakind named = kindofname(out.c_str());
+  if (named != datakind::none && named != (v.julia ? datakind::julia : datakind::mandelbrot))
+    throw failure(
+        "cannot write " + out + ": the name is one of a " +
+        (named == datakind::julia ? "Julia data file" : "Mandelbrot-layout file") +
+        (v.julia ? " (a Julia rendering is julia.N)" : " (a Mandelbrot rendering is mand.N)"));
+
   startmachine();
   constexpr int16_t kFile = 2;
   char name[10];
   datafilename(name, v.julia ? kJuliaKind : kMandKind, kFile);
 
   scratch_folder scratch(out);
+  int why = 0;
   {
+    // A rendering takes some tens of milliseconds: a signal meanwhile is taken after it,
+    // back in the tool's folder, with the tool's own handlers (the program's code may set
+    // others).
+    const endings_held held;
     inside here(scratch.path());
+    errno = 0;
     if (v.julia) {
       const controls::juliaconstant c{v.cr, v.ci, exact::hundredths(v.cr), exact::hundredths(v.ci)};
       julia(v.x1, v.x2, v.span, step, kFile, c);
     } else {
       mandelbrot(v.x1, v.x2, v.span, v.span, step, kFile);
     }
+    why = errno;  // of the renderer's last failed write or close, if any
+    take_endings();
   }
   const int16_t m = pointsperaxis(step);
   const uintmax_t length = 2u * (v.julia ? 9u : 5u) + 2u * uintmax_t(m) * uintmax_t(m);
   if (!wholeandsynced((fs::path(scratch.path()) / name).string(), length)) {
-    if (errno == 0) errno = EIO;
+    // The renderer looked for an earlier file of its name (ENOENT) before it wrote.
+    errno = why != 0 && why != ENOENT ? why : (errno != 0 && errno != ENOENT ? errno : EIO);
     fail_errno("cannot write", out);
   }
   scratch.move_out(name, out);

@@ -1,7 +1,7 @@
 // `png`: a data file as the viewer draws it, or a screen picture as the loader shows it.
 #include <strings.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/datafiles.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/input.h"
 #include "tools/fractais-tool/machine.h"
 #include "tools/fractais-tool/pngfile.h"
 
@@ -44,32 +45,49 @@ std::vector<uint8_t> datapicture(const datafile& d, bool fill) {
   return window;
 }
 
-std::vector<uint8_t> pcxpicture(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    errno = ec ? ec.value() : (fs::exists(path, ec) ? EISDIR : ENOENT);
-    fail_errno("cannot read", path);
-  }
-  if (FILE* f = std::fopen(path.c_str(), "rb"))
-    std::fclose(f);
-  else
-    fail_errno("cannot read", path);
-  startmachine();
-  cleardevice();
-  LoadPCX(fs::absolute(path).c_str());
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// The pictures the loader shows whole: PCX, run-length coded, one bit in each of four
+// planes of 80 bytes a line, a window of 640 x 480.
+bool fullscreen(const uint8_t (&h)[128]) {
+  return h[0] == 10 && h[2] == 1 && h[3] == 1 && le16(h + 8) - le16(h + 4) == 639 &&
+         le16(h + 10) - le16(h + 6) == 479 && h[65] == 4 && le16(h + 66) == 80;
+}
+
+std::vector<uint8_t> loaded(const std::string& path, int background) {
+  setfillstyle(SOLID_FILL, background);
+  bar(0, 0, host::kScreenWidth - 1, host::kScreenHeight - 1);
+  LoadPCX(path.c_str());
   std::vector<uint8_t> screen(host::kScreenPixels);
   screenindices(screen.data());
   return screen;
 }
 
+std::vector<uint8_t> pcxpicture(const std::string& path) {
+  {
+    const input_file f = openinput(path);
+    uint8_t header[128] = {};
+    if (std::fread(header, 1, sizeof header, f.get()) != sizeof header || !fullscreen(header))
+      throw failure(path + ": damaged picture: not a 640 x 480 PCX picture of four planes");
+  }
+  startmachine();
+  // Loaded over two backgrounds: the bytes the file does not reach keep them, so the two
+  // screens differ when it ends before its last row.
+  const std::string absolute = fs::absolute(path).string();
+  std::vector<uint8_t> screen = loaded(absolute, 0);
+  if (loaded(absolute, 15) != screen)
+    throw failure(path + ": damaged picture: the file ends before its last row");
+  return screen;
+}
+
 }  // namespace
 
-void png(const std::string& path, const std::string& out, int scale, bool fill) {
-  if (ispcx(path)) {
+void png(const std::string& path, datakind kind, const std::string& out, int scale, bool fill) {
+  if (kind == datakind::none && ispcx(path)) {
     writeindexedpng(out, pcxpicture(path), host::kScreenWidth, host::kScreenHeight, scale);
     return;
   }
-  const datafile d = readdatafile(path);
+  const datafile d = readdatafile(path, kind);
   writeindexedpng(out, datapicture(d, fill), kWindowSide, kWindowSide, scale);
 }
 
