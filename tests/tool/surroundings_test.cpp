@@ -426,11 +426,17 @@ TEST(ToolLimits, ImageGoesOnWithTheThreadsItGets) {
   } cases[] = {
       {"100 MB of address space",
        [] {
+#ifdef __SANITIZE_ADDRESS__
+         _exit(77);  // the sanitizer's shadow memory alone is far more
+#endif
          const rlimit limit{100u << 20, 100u << 20};
          setrlimit(RLIMIT_AS, &limit);
        }},
       {"no more processes",
        [] {
+#ifdef __SANITIZE_ADDRESS__
+         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check at exit needs a thread
+#endif
          const rlimit limit{1, 1};
          if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_NPROC, &limit) != 0)
            _exit(77);
