@@ -58,6 +58,18 @@ endforeach()
 # The tests' own helpers, for the unit tests of every layer.
 _fractais_link_folder(${FRACTAIS_INCLUDE_ROOT}/tests tests "")
 
+# A header reached through a root is recorded under its name in the tree, for the
+# debugger, the sanitizers' reports and coverage (gcov would count every header once for
+# each root that reached it).
+add_compile_options(-ffile-prefix-map=${FRACTAIS_INCLUDE_ROOT}/tests=${PROJECT_SOURCE_DIR})
+foreach(line ${views})
+  separate_arguments(folders UNIX_COMMAND "${line}")
+  list(GET folders 0 layer)
+  foreach(kind own view)
+    add_compile_options(-ffile-prefix-map=${FRACTAIS_INCLUDE_ROOT}/${layer}/${kind}=${PROJECT_SOURCE_DIR})
+  endforeach()
+endforeach()
+
 if(FRACTAIS_LAYER_CHECK)
   set(checked)
   foreach(folder host platform devices files render screens shell tools tests bench web)
