@@ -87,16 +87,16 @@ int create_temporary(const std::string& name, std::string* temporary) {
   return -1;
 }
 
+}  // namespace
+
 // A program that ends during a rendering (its window closed) keeps what was written so
 // far under the file's name, as an aborted rendering does.
-void finish_pending_writes() {
+void closeopendatafiles() {
   while (!pending_writes.empty()) closedatafile(pending_writes.back().f);
 }
 
-}  // namespace
-
 FILE* openforwrite(const char* name) {
-  static const bool finished_at_exit = std::atexit(finish_pending_writes) == 0;
+  static const bool finished_at_exit = std::atexit(closeopendatafiles) == 0;
   (void)finished_at_exit;
   // Only a regular file (that could be written) or a symbolic link is replaced; a folder,
   // a FIFO or a device cannot be a data file.

@@ -83,6 +83,9 @@ inline int16_t writecount(FILE* f, int16_t n) {
 // file being written when it also took its name (the renderers beep only then);
 // nullptr gives false.
 bool closedatafile(FILE* f);
+// Closes every file still open for writing as closedatafile does: what the program's exit
+// does, and what a caller that ends a run of the program without ending the process does.
+void closeopendatafiles();
 
 // Reading, binary and read-only: nullptr when `name` cannot be opened or is no regular
 // file (a FIFO is not waited on).
