@@ -16,6 +16,7 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+flags+=" -fsanitize-coverage-ignorelist=$src/tests/fuzz/unsteered.txt"
 CC=clang-14 CXX=clang++-14 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFRACTAIS_FUZZ=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_pcx fuzz_datafile fuzz_script fractais_data
