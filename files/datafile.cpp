@@ -61,6 +61,8 @@ FILE* openforwrite(const char* name) {
   return f;
 }
 
+void closeopendatafiles() { dos::closeallreplacing(); }
+
 int16_t writefailed() {
   if (last_error == 0) last_error = errno != 0 ? errno : EIO;
   return 0;

@@ -92,6 +92,9 @@ inline int16_t writecount(FILE* f, int16_t n) {
 // file being written when it also took its name (the renderers beep only then);
 // nullptr gives false.
 bool closedatafile(FILE* f);
+// Closes every file still open for writing as closedatafile does: what the program's exit
+// does, and what a caller that ends a run of the program without ending the process does.
+void closeopendatafiles();
 
 // What became of the last file opened with openforwrite: closes it as closedatafile does
 // (`f` is what openforwrite gave, nullptr included) and tells why it was not saved.

@@ -140,18 +140,16 @@ int create_temporary(const std::string& name, std::string* temporary) {
   return -1;
 }
 
-// A program that ends during a rendering (its window closed) keeps what was written so
-// far under the file's name, as an aborted rendering does.
-void finish_pending_writes() {
+}  // namespace
+
+void closeallreplacing() {
   if (pending_writes.empty()) return;
   while (!pending_writes.empty()) closereplacing(pending_writes.back().f);
   dos::sync();
 }
 
-}  // namespace
-
 FILE* openreplacing(const char* name, bool* existed) {
-  static const bool finished_at_exit = std::atexit(finish_pending_writes) == 0;
+  static const bool finished_at_exit = std::atexit(closeallreplacing) == 0;
   (void)finished_at_exit;
   *existed = false;
   if (name[0] == '\0') {

@@ -28,4 +28,10 @@ FILE* openreplacing(const char* name, bool* existed);
 // gave 0.
 bool closereplacing(FILE* f);
 
+// Closes every file of openreplacing still open, as closereplacing does: what the
+// program's exit does (a program ended during a rendering keeps what was written so far
+// under the file's name, as an aborted rendering does), and what a caller that ends a run
+// of the program without ending the process does.
+void closeallreplacing();
+
 }  // namespace dos

@@ -3,10 +3,9 @@
 // the map "julia.dem" on the Julia screen. Any header is trusted once its step is at least
 // 1, so the counts may only ever reach the 300 x 300 window they belong to, and a row of
 // window values only its own lines.
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 #include "devices/graphics.h"
 #include "files/datafile.h"
@@ -21,36 +20,45 @@
 namespace {
 
 host::QuietHost quiet(true);
-std::vector<uint8_t> before(host::kScreenPixels), after(host::kScreenPixels);
+// Display memory at the last snapshot. The pixels are compared in the planes themselves:
+// composing the whole screen for every check cost more than the drawing it checks.
+uint8_t before[4][vga::kPlaneBytes];
 
 struct area {
   int xl, yt, xr, yb;  // inclusive
 };
 constexpr int kLastX = host::kScreenWidth - 1;
 
-// Every pixel outside the areas is as it was at the last snapshot. Row by row, the gaps
-// between the areas crossing the row are compared whole.
+bool inside(std::initializer_list<area> areas, int x, int y) {
+  for (const area& a : areas)
+    if (x >= a.xl && x <= a.xr && y >= a.yt && y <= a.yb) return true;
+  return false;
+}
+
+// Every pixel that changed since the last snapshot lies inside one of the areas. The
+// planes are compared eight bytes at a time; in a byte that changed, the first and the
+// last changed pixel inside the same area vouch for those between them.
 void require_only_inside(std::initializer_list<area> areas, const char* what) {
-  vga::compose(after.data());
-  for (int y = 0; y < host::kScreenHeight; ++y) {
-    std::vector<area> crossing;
-    for (const area& a : areas)
-      if (y >= a.yt && y <= a.yb) crossing.push_back(a);
-    std::sort(crossing.begin(), crossing.end(),
-              [](const area& a, const area& b) { return a.xl < b.xl; });
-    const size_t row = size_t(y) * host::kScreenWidth;
-    int x = 0;  // first column not yet compared or covered
-    for (const area& a : crossing) {
-      const int gap_end = std::min(a.xl, host::kScreenWidth);
-      if (gap_end > x)
-        fuzzsupport::require(
-            std::memcmp(&before[row + x], &after[row + x], size_t(gap_end - x)) == 0, what);
-      x = std::max(x, a.xr + 1);
+  const auto& now = vga::adapter().plane;
+  for (int i = 0; i < vga::kPlaneBytes; i += 8) {
+    uint64_t changed = 0;
+    for (int p = 0; p < 4; ++p) {
+      uint64_t a, b;
+      std::memcpy(&a, &now[p][i], 8);
+      std::memcpy(&b, &before[p][i], 8);
+      changed |= a ^ b;
     }
-    if (x < host::kScreenWidth)
-      fuzzsupport::require(
-          std::memcmp(&before[row + x], &after[row + x], size_t(host::kScreenWidth - x)) == 0,
-          what);
+    for (int k = 0; changed != 0; ++k, changed >>= 8) {
+      const unsigned bits = unsigned(changed & 0xFF);  // the byte at i + k
+      if (bits == 0) continue;
+      const int y = (i + k) / vga::kBytesPerLine, x = (i + k) % vga::kBytesPerLine * 8;
+      const int first = x + __builtin_clz(bits) - 24, last = x + 7 - __builtin_ctz(bits);
+      bool vouched = false;
+      for (const area& a : areas)
+        vouched = vouched || (first >= a.xl && last <= a.xr && y >= a.yt && y <= a.yb);
+      for (int px = first; !vouched && px <= last; ++px)
+        if (bits & (0x80u >> (px - x))) fuzzsupport::require(inside(areas, px, y), what);
+    }
   }
 }
 
@@ -58,7 +66,7 @@ area window_at(controls::point corner) {
   return {corner.x, corner.y, corner.x + kWindowSide - 1, corner.y + kWindowSide - 1};
 }
 
-void snapshot() { vga::compose(before.data()); }
+void snapshot() { std::memcpy(before, vga::adapter().plane, sizeof before); }
 
 void show_counts(FILE* f, const viewheader& h, const viewrow& row, controls::point corner) {
   if (h.rr < 1) return;
@@ -81,10 +89,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The viewer's readers take the input from memory; the Julia screen opens "julia.dem"
+  // by its name.
   fuzzsupport::write_input("julia.dem", data, size);
-
-  FILE* f = openforread("julia.dem");
-  fuzzsupport::require(f != nullptr, "input not readable");
+  FILE* f = fuzzsupport::memory_stream(data, size);
   show_counts(f, readviewheader(f), viewerleftrow, controls::kJuliaCorner);
 
   std::rewind(f);

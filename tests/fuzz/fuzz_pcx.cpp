@@ -13,6 +13,7 @@
 namespace {
 
 host::QuietHost quiet(true);
+fuzzsupport::memory_file input;
 vga::Adapter before;
 farbyteptr rows_before[480];
 
@@ -35,12 +36,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzsupport::write_input("fuzz.pcx", data, size);
+  input.hold(data, size);
   vga::reset();
   before = vga::adapter();
   std::memcpy(rows_before, ra, sizeof ra);
 
-  LoadPCX("fuzz.pcx");
+  LoadPCX(input.path());
 
   const vga::Adapter& after = vga::adapter();
   fuzzsupport::require(after.map_mask == 0x0F, "Map Mask not back to all planes");

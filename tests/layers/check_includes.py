@@ -62,8 +62,8 @@ SYSTEM = [
     (("X11/",), ("host/sdl_*",)),
     (("emscripten.h", "emscripten/"), ("host/web_*",)),
     (("png.h", "pngconf.h", "libpng"), ("host/screen_files.cpp", "tests/*")),
-    (("CLI/",), ("tools/fractais-tool/*",)),
-    (("nlohmann/",), ("tools/fractais-tool/*",)),
+    (("CLI/",), ("tools/fractais-tool/*", "tests/fuzz/fuzz_tool*")),
+    (("nlohmann/",), ("tools/fractais-tool/*", "tests/fuzz/fuzz_tool*")),
     (("gtest/", "gmock/"), ("tests/*",)),
     (("benchmark/",), ("bench/*",)),
 ]
