@@ -1,7 +1,6 @@
 #include "host/script.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "host/host.h"
 
