@@ -3,10 +3,10 @@
 
 namespace host {
 
-constexpr int kExitNoDisplay = 1;      // the SDL window cannot be opened
-constexpr int kExitBadScript = 64;     // the headless script cannot be read or is wrong
-constexpr int kExitBadArguments = 64;  // an argument the program does not take
-constexpr int kExitCannotWrite = 73;   // a `log`, `shot` or `dump` file cannot be written
-constexpr int kExitTimeout = 124;      // the headless run did not end in time
+constexpr int kExitNoDisplay = 1;     // the SDL window cannot be opened
+constexpr int kExitBadScript = 64;    // the headless script cannot be read or is wrong
+constexpr int kExitUsage = 64;        // an argument the program does not take
+constexpr int kExitCannotWrite = 73;  // a `log`, `shot` or `dump` file cannot be written
+constexpr int kExitTimeout = 124;     // the headless run did not end in time
 
 }  // namespace host

@@ -43,5 +43,5 @@ void commandline(int argc, char** argv) {
   std::fprintf(stderr, "fractais: %s %s\n", known ? "unexpected argument" : "unknown argument",
                host::quoted(wrong).c_str());
   std::fputs(kUsage, stderr);
-  std::exit(host::kExitBadArguments);
+  std::exit(host::kExitUsage);
 }
