@@ -85,15 +85,20 @@ run:
 	@$(MAKE) --no-print-directory build
 	@FRACTAIS_PROGRAM=$(abspath $(BUILD))/fractais sh packaging/desktop-start
 
-# The browser test drives chromium with npm's playwright-core, kept in the web build folder.
+# The browser test drives chromium with npm's playwright-core and checks the page with
+# axe-core, both kept in the web build folder (installed together: npm would take away
+# the one not named).
 PLAYWRIGHT := playwright-core@1.56.1
+AXE := axe-core@4.10.3
 PLAYWRIGHT_DIR := $(WEB_BUILD)/node
+NODE_PACKAGES := $(PLAYWRIGHT_DIR)/node_modules/playwright-core/package.json \
+                 $(PLAYWRIGHT_DIR)/node_modules/axe-core/package.json
 
-$(PLAYWRIGHT_DIR)/node_modules/playwright-core/package.json:
+$(NODE_PACKAGES):
 	mkdir -p $(PLAYWRIGHT_DIR)
-	cd $(PLAYWRIGHT_DIR) && npm install --no-audit --no-fund --no-save --loglevel=error $(PLAYWRIGHT)
+	cd $(PLAYWRIGHT_DIR) && npm install --no-audit --no-fund --no-save --loglevel=error $(PLAYWRIGHT) $(AXE)
 
-test: test-deps build web $(PLAYWRIGHT_DIR)/node_modules/playwright-core/package.json
+test: test-deps build web $(NODE_PACKAGES)
 	cmake -S . -B $(BUILD) -DFRACTAIS_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -51,7 +51,12 @@
     canvas.style.height = cssHeight + 'px';
     consoleText.style.fontSize = (14 * cssWidth / 640) + 'px';
     pageBox.classList.toggle('stacked', stacked);
-    // Beside the panel, the canvas is centred in the window's height.
+    // Centred, on whole CSS pixels: the browser gives the pointer's position on the
+    // canvas in whole CSS pixels from its corner. Beside the panel, centred in the
+    // window's height too.
+    var used = stacked ? cssWidth : cssWidth + kGap + kPanelWidth;
+    pageBox.style.paddingLeft = Math.max(kMargin, Math.floor((width - used) / 2)) + 'px';
+    byId('panel').style.width = (stacked ? Math.floor(cssWidth) : kPanelWidth) + 'px';
     pageBox.style.paddingTop = stacked ? kMargin + 'px'
         : Math.max(kMargin, Math.floor((height - cssHeight) / 2)) + 'px';
   }
@@ -172,7 +177,7 @@
     } else {
       c.drawImage(canvas, 0, 0);
     }
-    var n = (Number(localStorage.getItem('fractais.screenshots')) || 0) % 999 + 1;
+    var n = (Number(localStorage.getItem('fractais.screenshots')) || 0) + 1;
     localStorage.setItem('fractais.screenshots', String(n));
     var name = 'fractais-' + String(n).padStart(3, '0') + '.png';
     picture.toBlob(function(blob) {
