@@ -20,6 +20,30 @@ namespace kernel {
 // another rounding) gets the rule point by point.
 inline bool ieee() { return (_mm_getcsr() & 0xE040) == 0; }
 
+// For each mask of four lanes, the rank of each lane among the mask's: the permutation
+// that moves p[0], p[1], ... into the masked lanes in order.
+struct expansions {
+  alignas(16) int32_t at[16][4];
+};
+constexpr expansions kExpand4 = [] {
+  expansions e{};
+  for (int m = 0; m < 16; ++m)
+    for (int l = 0; l < 4; ++l)
+      e.at[m][l] = std::popcount(static_cast<unsigned>(m & ((1 << l) - 1)));
+  return e;
+}();
+
+// 1 in the lanes of each mask, 0 in the others: 4 doubles.
+struct increments {
+  alignas(32) double by[16][4];
+};
+constexpr increments kIncrements = [] {
+  increments c{};
+  for (int m = 0; m < 16; ++m)
+    for (int l = 0; l < 4; ++l) c.by[m][l] = m >> l & 1;
+  return c;
+}();
+
 }  // namespace kernel
 
 namespace kernel::sse2 {
@@ -30,7 +54,15 @@ constexpr int kWidth = 2, kVectors = 4;
 inline vf tofloat(vd v) { return _mm_cvtpd_ps(v); }
 inline vd todouble(vf v) { return _mm_cvtps_pd(v); }
 inline int same(vf a, vf b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)) & 3; }
-inline int bits(vd mask) { return _mm_movemask_pd(mask); }
+inline int less(vd a, vd b) { return _mm_movemask_pd(_mm_cmplt_pd(a, b)); }
+inline vd select(int m, vd a, vd b) {
+  const vd mask = _mm_castsi128_pd(_mm_set_epi64x(-(m >> 1 & 1), -(m & 1)));
+  return _mm_or_pd(_mm_andnot_pd(mask, a), _mm_and_pd(mask, b));
+}
+inline vf expand(int m, const float* p) {
+  return m == 2 ? _mm_set_ps(0, 0, p[0], 0) : _mm_set_ps(0, 0, p[1], p[0]);
+}
+inline vd countup(vd n, int m) { return n + _mm_load_pd(kIncrements.by[m]); }
 
 #include "render/lanes.h"
 
@@ -54,7 +86,17 @@ constexpr int kWidth = 4, kVectors = 4;
 inline vf tofloat(vd v) { return _mm256_cvtpd_ps(v); }
 inline vd todouble(vf v) { return _mm256_cvtps_pd(v); }
 inline int same(vf a, vf b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)); }
-inline int bits(vd mask) { return _mm256_movemask_pd(mask); }
+inline int less(vd a, vd b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
+inline vd select(int m, vd a, vd b) {
+  const __m256i lane = _mm256_set_epi64x(8, 4, 2, 1);
+  const __m256i on = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(m), lane), lane);
+  return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(on));
+}
+inline vd countup(vd n, int m) { return n + _mm256_load_pd(kIncrements.by[m]); }
+inline vf expand(int m, const float* p) {
+  const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kExpand4.at[m]));
+  return _mm_permutevar_ps(_mm_loadu_ps(p), at);
+}
 
 #include "render/lanes.h"
 
@@ -74,12 +116,18 @@ namespace kernel::avx512 {
 using vd = __m512d;
 using vf = __m256;
 constexpr int kWidth = 8, kVectors = 4;
-// As _mm512_cvtpd_ps and _mm512_cvtps_pd, whose GCC 12 versions warn of an undefined
-// register they start from.
-inline vf tofloat(vd v) { return __builtin_convertvector(v, vf); }
-inline vd todouble(vf v) { return __builtin_convertvector(v, vd); }
+// The zero-masked forms of _mm512_cvtpd_ps and _mm512_cvtps_pd, whose GCC 12 versions
+// warn of the undefined register they start from.
+inline vf tofloat(vd v) { return _mm512_maskz_cvtpd_ps(0xFF, v); }
+inline vd todouble(vf v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
 inline int same(vf a, vf b) { return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)); }
-inline int bits(vd mask) { return _mm512_movepi64_mask(_mm512_castpd_si512(mask)); }
+inline int less(vd a, vd b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+inline vd select(int m, vd a, vd b) { return _mm512_mask_blend_pd(__mmask8(m), a, b); }
+inline vd countup(vd n, int m) { return _mm512_mask_add_pd(n, __mmask8(m), n, vd{} + 1); }
+inline vf expand(int m, const float* p) {
+  const __m512 all = _mm512_maskz_expandloadu_ps(__mmask16(m), p);
+  return __builtin_shufflevector(all, all, 0, 1, 2, 3, 4, 5, 6, 7);  // GCC 12's cast warns
+}
 
 #include "render/lanes.h"
 

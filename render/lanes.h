@@ -3,10 +3,14 @@
 //
 //   vd, vf            kWidth doubles and kWidth floats in one register
 //   kWidth, kVectors  lanes per register, registers interleaved
-//   tofloat(vd), todouble(vf), same(vf, vf), bits(vd mask), ieee()
+//   tofloat(vd), todouble(vf), same(vf, vf), less(vd, vd), ieee()
 //                     round to float (to nearest, subnormals too), widen back exactly,
-//                     the bit mask of equal lanes, the bit mask of a comparison,
-//                     whether this thread's floating-point control is the IEEE default
+//                     the bit mask of equal lanes, the bit mask of a < b, whether this
+//                     thread's floating-point control is the IEEE default
+//   select(m, a, b)   the lanes of b where mask m has a bit, of a elsewhere
+//   expand(m, p)      p[0], p[1], ... in the lanes of mask m, in order (others any);
+//                     p[0 .. kWidth - 1] may be read
+//   countup(n, m)     n + 1 in the lanes of mask m, n in the others
 //
 // Each lane holds one point of the row. All lanes step together; kVectors independent
 // registers per step hide the latency of one dependency chain. The step is the one of
@@ -14,11 +18,15 @@
 // once, and a store is proven when s - e and s + e (e = 2^-51 (|a| + |s|), four times the
 // bound on the distance between the double and the extended result) round to the same
 // float; the test is proven when |z|^2 is more than 2^-48 away from 4. The whole argument
-// is in render/certified.h. A lane whose point has left or reached 101 is served on its
-// own: its count is written and it takes the next point of the row. A lane with an
-// unproven store or test repeats that step alone with the second proof (an exact double
-// sum); proven, it goes on with the others, unproven, its point is evaluated by the rule
-// (exact::escape). Idle lanes at the end of a row sit at z = c = 0 and never finish.
+// is in render/certified.h.
+//
+// The lanes live in registers from step to step. A lane whose point has left (proven) or
+// reached 101 has its count written and takes the next point of the row, all such lanes
+// of a register at once, straight from the row. A lane with an unproven store or test
+// has its point evaluated again on its own (certified::escape, whose second proof is an
+// exact double sum, then the rule, exact::escape, where that fails too): a few points in
+// a million. Near the end of the row the lanes are refilled one by one; idle lanes sit at
+// z = c = 0 and never finish.
 // (No include guard: included once per instruction set.)
 
 namespace {
@@ -45,87 +53,132 @@ struct row {
   float c0(int i) const { return julia ? cr : varying[i]; }
 };
 
-struct state {
-  vd x[kVectors], y[kVectors], cr[kVectors], ci[kVectors], n[kVectors];
-  vd px[kVectors], py[kVectors];  // the iterate before the last step
-  int point[kLanes];
-
-  void load(const row& r, int lane, int i) {
-    int v = lane / kWidth, l = lane % kWidth;
-    point[lane] = i;
-    if (i < r.n) {
-      x[v][l] = r.x0(i), y[v][l] = r.y0(), cr[v][l] = r.c0(i), ci[v][l] = r.ci;
-      n[v][l] = 0;
-    } else {
-      x[v][l] = y[v][l] = cr[v][l] = ci[v][l] = 0;
-      n[v][l] = -1e9;
-    }
-  }
+// One register of lanes: the iterate, the constant's real part and the steps done.
+struct lanes {
+  vd x, y, cr, n;
 };
 
-// One step of every lane of register v: sets the bit mask of lanes whose roundings are
-// proven, returns the mask of lanes that simply go on.
-inline int step(state& s, int v, int& proven) {
+// The steps between two looks at the lanes: a lane that stops within them waits, its
+// count kept, until the last.
+constexpr int kSteps = 4;
+
+// One step of the lanes of `active` (the others step too, their results unused): the
+// steps done counted, the lanes that stop taken out of `active` and those among them
+// whose count is decided by the step (proven outside 4) added to `decided`. A lane runs
+// on past 101 steps until the end of the block (the count is 101 then, whatever the
+// steps after the 101st do).
+inline void step(lanes& l, vd ci, int& active, int& decided) {
   const vd k = broadcast(certified::kBound);
-  vd x = s.x[v], y = s.y[v];
-  s.px[v] = x, s.py[v] = y;
-  vd a = x * x - y * y, re = a + s.cr[v];
-  vd im = (x + x) * y + s.ci[v];
+  vd x = l.x, y = l.y;
+  vd a = x * x - y * y, re = a + l.cr;
+  vd im = (x + x) * y + ci;
   vd e = k * (magnitude(a) + magnitude(re)), f = k * magnitude(im);
   vf xlo = tofloat(re - e), xhi = tofloat(re + e);
   vf ylo = tofloat(im - f), yhi = tofloat(im + f);
   x = todouble(xlo), y = todouble(ylo);
-  s.x[v] = x, s.y[v] = y;
-  s.n[v] += broadcast(1);
+  l.x = x, l.y = y;
+  l.n = countup(l.n, active);
   vd t = x * x + y * y;
-  proven = same(xlo, xhi) & same(ylo, yhi);
-  return proven & bits(t < broadcast(certified::kBelow4)) & bits(s.n[v] < broadcast(100.5));
+  const int proven = same(xlo, xhi) & same(ylo, yhi);
+  const int stopped = active & ~(proven & less(t, broadcast(certified::kBelow4)));
+  decided |= stopped & proven & less(broadcast(certified::kAbove4), t);
+  active &= ~stopped;
 }
 
-// A lane that did not simply go on: its point's count; or, when a rounding or the test
-// was not proven, the step again with the second proof (after which the lane may go on),
-// the rule for the point when that fails too; then the next point.
-inline void finish(state& s, const row& r, int lane, bool proven, int& next) {
-  int v = lane / kWidth, l = lane % kWidth, i = s.point[lane];
-  if (i >= r.n) return;
-  int16_t n = static_cast<int16_t>(s.n[v][l]);
-  if (n <= 100) {
-    float x = static_cast<float>(s.x[v][l]), y = static_cast<float>(s.y[v][l]);
-    if (!proven) {
-      x = static_cast<float>(s.px[v][l]), y = static_cast<float>(s.py[v][l]);
-      proven = certified::step(x, y, static_cast<float>(s.cr[v][l]), r.ci);
+// The lanes of `stopped`: each point's count written. A point whose store or test was
+// not proven is evaluated again on its own, by the certified rule with its second proof
+// (an exact double sum), and by the rule itself where that fails too.
+inline void decide(const row& r, const lanes& l, const int* point, int stopped, int decided) {
+  for (int m = stopped; m; m &= m - 1) {
+    const int i = std::countr_zero(static_cast<unsigned>(m)), p = point[i];
+    int16_t n = l.n[i] > 101 ? int16_t{101} : static_cast<int16_t>(l.n[i]);
+    if (n <= 100 && !(decided >> i & 1)) {
+      n = certified::escape(r.x0(p), r.y0(), r.c0(p), r.ci);
+      if (n == 0) n = exact::escape(r.x0(p), r.y0(), r.c0(p), r.ci);
     }
-    int below = proven ? certified::below4(x, y) : -1;
-    if (below == 1) {  // goes on after all
-      s.x[v][l] = x, s.y[v][l] = y;
-      return;
-    }
-    if (below == -1) n = exact::escape(r.x0(i), r.y0(), r.c0(i), r.ci);
+    r.out[p] = n;
   }
-  r.out[i] = n;
-  s.load(r, lane, next++);
 }
+
+// The next points of the row into the lanes of `freed`: all at once while kWidth points
+// remain, else one by one. Returns the lanes that hold a point now.
+inline int refill(const row& r, lanes& l, int* point, int freed, int& next) {
+  if (next + kWidth <= r.n) {
+    const vd v = todouble(expand(freed, r.varying + next));
+    const vd zero = broadcast(0);
+    l.x = select(freed, l.x, r.julia ? v : zero);
+    l.y = select(freed, l.y, broadcast(r.y0()));
+    l.cr = select(freed, l.cr, r.julia ? broadcast(r.cr) : v);
+    l.n = select(freed, l.n, zero);
+    for (int m = freed; m; m &= m - 1) point[std::countr_zero(static_cast<unsigned>(m))] = next++;
+    return freed;
+  }
+  int real = 0;
+  for (int m = freed; m; m &= m - 1) {
+    const int i = std::countr_zero(static_cast<unsigned>(m)), p = next++;
+    point[i] = p;
+    if (p >= r.n) continue;
+    real |= 1 << i;
+    l.x[i] = r.x0(p), l.y[i] = r.y0(), l.cr[i] = r.c0(p), l.n[i] = 0;
+  }
+  return real;
+}
+
+// The stopped lanes of one register served: counts written, lanes refilled. Out of line
+// and on copies, so that the registers of the loop never go through memory for it.
+__attribute__((noinline)) lanes serve(const row& r, lanes l, int* point, int& active, int stopped,
+                                      int decided, int& next) {
+  decide(r, l, point, stopped, decided);
+  active |= refill(r, l, point, stopped, next);
+  return l;
+}
+
+__attribute__((noinline)) lanes fill(const row& r, int* point, int& active, int& next) {
+  lanes l{};
+  active = refill(r, l, point, kAll, next);
+  return l;
+}
+
+// kVectors registers of lanes as plain members, not an array, so that the compiler keeps
+// each in registers from step to step: each(f) calls f(lanes, v) for v = 0, 1, ...
+template <int V>
+struct bank {
+  lanes head;
+  bank<V - 1> tail;
+  template <typename F>
+  void each(F&& f, int v = 0) {
+    f(head, v);
+    tail.each(f, v + 1);
+  }
+};
+template <>
+struct bank<0> {
+  template <typename F>
+  void each(F&&, int = 0) {}
+};
 
 inline void run(const row& r) {
   if (!ieee()) {
     for (int i = 0; i < r.n; ++i) r.out[i] = exact::escape(r.x0(i), r.y0(), r.c0(i), r.ci);
     return;
   }
-  state s;
-  int next = 0;
-  for (int lane = 0; lane < kLanes; ++lane) s.load(r, lane, next++);
-  int busy = r.n < kLanes ? r.n : kLanes;
-  while (busy > 0) {
-    int going[kVectors], proven[kVectors], all = kAll;
-    for (int v = 0; v < kVectors; ++v) all &= going[v] = step(s, v, proven[v]);
-    if (all == kAll) continue;
-    for (int v = 0; v < kVectors; ++v)
-      for (int done = ~going[v] & kAll; done; done &= done - 1) {
-        int l = std::countr_zero(static_cast<unsigned>(done)), lane = v * kWidth + l;
-        bool was = s.point[lane] < r.n;
-        finish(s, r, lane, proven[v] >> l & 1, next);
-        busy -= was && s.point[lane] >= r.n;
-      }
+  const vd ci = broadcast(r.ci);
+  bank<kVectors> lanes;
+  int point[kVectors][kWidth];  // the point of the row each lane holds
+  int active[kVectors], next = 0;
+  lanes.each([&](struct lanes& l, int v) { l = fill(r, point[v], active[v], next); });
+  for (;;) {
+    int before[kVectors], decided[kVectors], any = 0;
+    lanes.each([&](struct lanes&, int v) { before[v] = active[v], decided[v] = 0; });
+    for (int s = 0; s < kSteps; ++s)
+      lanes.each([&](struct lanes& l, int v) { step(l, ci, active[v], decided[v]); });
+    lanes.each([&](struct lanes& l, int v) {
+      active[v] &= ~less(broadcast(100.5), l.n);  // 101 steps done
+      const int stopped = before[v] & ~active[v];
+      if (stopped != 0) l = serve(r, l, point[v], active[v], stopped, decided[v], next);
+      any |= active[v];
+    });
+    if (any == 0) return;
   }
 }
 
