@@ -6,7 +6,9 @@ set -eu
 cd "$1"
 total=0 total_gz=0 total_br=0
 printf '%-22s %10s %10s %10s\n' "site file" bytes gzip brotli
-for f in $(ls | grep -v -e '\.gz$' -e '\.br$'); do
+for f in *; do
+  case "$f" in *.gz | *.br) continue ;; esac
+  [ -f "$f" ] || continue
   gzip -9 -n -k -f "$f"
   brotli -q 11 -k -f "$f"
   bytes=$(stat -c %s "$f") gz=$(stat -c %s "$f.gz") br=$(stat -c %s "$f.br")

@@ -99,6 +99,8 @@ f12_from_the_desktop() {
 
 home=$work/home-xdg
 mkdir -p "$home/.config" "$home/Imagens" "$home/Pictures"
+# xdg-user-dir reads $HOME literally in this file.
+# shellcheck disable=SC2016
 echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$home/.config/user-dirs.dirs"
 f12_from_the_desktop "$home" Imagens
 home=$work/home-pictures
