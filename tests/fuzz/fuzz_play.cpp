@@ -30,7 +30,7 @@
 
 // The C library's list of open streams: the streams a stopped run leaves open are closed
 // through it, as the process's exit would close them.
-extern "C" FILE* _IO_list_all;
+extern "C" FILE* _IO_list_all;  // NOLINT(bugprone-reserved-identifier): glibc's own name
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tools/fractais-tool/failure.h"
 
 #define main tool_main
-#include "tools/fractais-tool/main.cpp"
+#include "tools/fractais-tool/main.cpp"  // NOLINT(bugprone-suspicious-include): on purpose
 #undef main
 
 namespace {

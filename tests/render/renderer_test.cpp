@@ -107,7 +107,7 @@ TEST(Renderers, FileLengthsFollowTheStep) {
 }
 
 TEST(Renderers, AFileNumberBeyond999WritesNoFile) {
-  for (int16_t number : {1000, 1234, 32767}) {
+  for (const int16_t number : {int16_t{1000}, int16_t{1234}, int16_t{32767}}) {
     auto& h = rig::machine();
     rig::in_scratch dir("render-no-name");
     mandelbrot(-200, -150, 300, 300, 64, number);
