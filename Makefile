@@ -81,7 +81,7 @@ web-serve: web
 # Where the desktop entry runs it, so that the data files outlive `make clean`.
 run:
 	@echo "make run: fractais runs in $$(sh packaging/desktop-start --folder); your renderings" \
-	  "(mand.N, julia.N) and F12 screenshots are kept there"
+	  "(mand.N, julia.N) are kept there, F12 screenshots in your pictures folder"
 	@$(MAKE) --no-print-directory build
 	@FRACTAIS_PROGRAM=$(abspath $(BUILD))/fractais sh packaging/desktop-start
 
