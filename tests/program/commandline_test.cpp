@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,18 @@
 #include "tests/support/program.h"
 
 namespace {
+
+// "fractais 1.X.Y" and a line end, X and Y decimal numbers.
+bool is_version_line(const std::string& out) {
+  const std::string start = "fractais 1.";
+  if (out.compare(0, start.size(), start) != 0 || out.empty() || out.back() != '\n') return false;
+  const std::string rest = out.substr(start.size(), out.size() - start.size() - 1);
+  const size_t dot = rest.find('.');
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return dot != std::string::npos && digits(rest.substr(0, dot)) && digits(rest.substr(dot + 1));
+}
 
 using testsupport::scratch_dir;
 
@@ -94,7 +105,7 @@ TEST(CommandLine, HelpVersionAndBadArgumentsOpenNothing) {
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.error);
         EXPECT_EQ(r.err.substr(r.err.find('\n') + 1, usage_start.size()), usage_start);
       } else if (c.args[0] == "--version") {
-        EXPECT_TRUE(std::regex_match(r.out, std::regex("fractais 1\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+        EXPECT_TRUE(is_version_line(r.out)) << r.out;
         EXPECT_EQ(r.err, "");
       } else {
         EXPECT_EQ(r.out.substr(0, usage_start.size()), usage_start);

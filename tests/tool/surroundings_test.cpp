@@ -134,13 +134,17 @@ TEST(ToolOutputs, OnlyANewNameAWritableFileOrALinkIsReplaced) {
         expect_refusal(r, std::string("cannot write out: ") + c.refusal, what);
         EXPECT_EQ(after.type(), before.type()) << what;
         EXPECT_EQ(after.st.st_ino, before.st.st_ino) << what;
-        if (S_ISREG(after.st.st_mode)) EXPECT_EQ(read_bytes(out).size(), 3u) << what;
+        if (S_ISREG(after.st.st_mode)) {
+          EXPECT_EQ(read_bytes(out).size(), 3u) << what;
+        }
       } else {
         EXPECT_EQ(r.code, 0) << what << ": " << r.err;
         EXPECT_TRUE(S_ISREG(after.st.st_mode)) << what;
         EXPECT_GT(after.st.st_size, 3) << what;
       }
-      if (fs::exists(out + ".target")) EXPECT_EQ(read_bytes(out + ".target").size(), 3u) << what;
+      if (fs::exists(out + ".target")) {
+        EXPECT_EQ(read_bytes(out + ".target").size(), 3u) << what;
+      }
     }
   }
 }
@@ -173,7 +177,7 @@ TEST(ToolInputs, OnlyRegularFilesAreReadEachWithItsReason) {
   const std::string dir = folder_with_mand2("tool_inputs");
   mkfifo((dir + "/mand.7").c_str(), 0644);
   mkfifo((dir + "/picture.pcx").c_str(), 0644);
-  symlink("/dev/zero", (dir + "/mand.3").c_str());
+  ASSERT_EQ(symlink("/dev/zero", (dir + "/mand.3").c_str()), 0);
   fs::copy_file(dir + "/mand.2", dir + "/mand.4");
   chmod((dir + "/mand.4").c_str(), 0);
   const struct {
@@ -333,7 +337,7 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
   const struct {
     std::vector<std::string> args;
     std::string message;
-    std::function<void()> in_child;
+    std::function<void()> in_child = nullptr;
   } cases[] = {
       {{"png", "mand.2", "--scale", "16", "-o", "big.png"},
        "cannot write big.png: File too large",
@@ -422,7 +426,7 @@ TEST(ToolLimits, ImageGoesOnWithTheThreadsItGets) {
   ASSERT_FALSE(one.empty());
   const struct {
     const char* name;
-    std::function<void()> in_child;
+    std::function<void()> in_child = nullptr;
   } cases[] = {
       {"100 MB of address space",
        [] {

@@ -450,8 +450,9 @@ TEST(ToolHelp, TheToolAndEveryCommand) {
     const result r = tool(dir, args);
     EXPECT_EQ(r.code, 0) << command;
     EXPECT_NE(r.out.find("Usage: fractais-tool"), std::string::npos) << command << r.out;
-    if (std::string(command) == "render" || std::string(command) == "image")
+    if (std::string(command) == "render" || std::string(command) == "image") {
       EXPECT_NE(r.out.find("KIND LEFT TOP SPAN"), std::string::npos) << r.out;
+    }
   }
   const result version = tool(dir, {"--version"});
   EXPECT_EQ(version.code, 0);
