@@ -142,5 +142,23 @@ export async function touchCases(browser, url) {
           'the toggle aborts a rendering at step 1 as the right button does on the desktop',
           web ? `${web.length} bytes against ${desktop.length}` : 'no file');
   }
+
+  // A hold is a hold: on the Julia screen's map the constant follows a held finger.
+  await sleep(500);
+  await tap(7, 5, 500);
+  await tap(190, 235, 500);
+  const from = await ui.reach(452, 223), to = await ui.reach(470, 240);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [
+    { x: from.css[0], y: from.css[1], id: 1 }] });
+  await sleep(150);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [
+    { x: to.css[0], y: to.css[1], id: 1 }] });
+  await sleep(150);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await sleep(300);
+  script += `move ${from.pixel.join(' ')}\nwait 20\ndown left\nwait 150\n` +
+            `move ${to.pixel.join(' ')}\nwait 150\nup left\nwait 300\n`;
+  check(await ui.waitForScreen(headlessShot(script), undefined, 3000) === 0,
+        'a held finger drags the Julia constant on the map');
   await context.close();
 }
