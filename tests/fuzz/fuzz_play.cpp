@@ -9,6 +9,7 @@
 // open are closed as its exit closes them, no temporary file is left; every data file it
 // wrote has a step of 1 to 99 and at most one word for each point of its header and scan.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +28,6 @@
 #include "platform/dos.h"
 #include "shell/fractais.h"
 #include "tests/fuzz/scratch.h"
-
-// The C library's list of open streams: the streams a stopped run leaves open are closed
-// through it, as the process's exit would close them.
-extern "C" FILE* _IO_list_all;  // NOLINT(bugprone-reserved-identifier): glibc's own name
 
 namespace {
 
@@ -85,9 +82,13 @@ class bounded_host final : public host::Host {
 
 host::QuietHost between_runs(true);
 
+// The open streams, from the C library's own list of them: the streams a stopped run
+// leaves open are closed through it, as the process's exit would close them.
 std::vector<FILE*> open_streams() {
+  static FILE* const* const list = static_cast<FILE**>(dlsym(RTLD_DEFAULT, "_IO_list_all"));
+  fuzzsupport::require(list != nullptr, "the C library's list of streams not found");
   std::vector<FILE*> streams;
-  for (FILE* f = _IO_list_all; f != nullptr; f = f->_chain) streams.push_back(f);
+  for (FILE* f = *list; f != nullptr; f = f->_chain) streams.push_back(f);
   return streams;
 }
 

@@ -30,6 +30,11 @@ declare -A built=([pcx]="$build/*.pcx" [datafile]="$build/julia.dem" [toolinfo]=
 # of them: the harnesses that draw whole screens for each input get more. With fewer cores
 # each harness runs as one process, as many harnesses at once as there are cores.
 declare -A weight=([pcx]=3 [datafile]=3 [script]=1 [play]=3 [toolinfo]=1 [toolpng]=2 [toolargs]=1)
+# Memory limits: the whole process's size, watched by a thread of libFuzzer's. The program
+# has one thread, and the C library takes a stream's lock on every byte read only once a
+# second thread exists: the picture loader, which reads its file a byte at a time, ran a
+# third slower under the watch. Its harness keeps a limit on every allocation instead.
+declare -A limits=([pcx]="-rss_limit_mb=0 -malloc_limit_mb=2048")
 cores=$(nproc)
 total=0
 for kind in "${kinds[@]}"; do total=$((total + weight[$kind])); done
@@ -54,8 +59,9 @@ run_one() {
   [ -n "${built[$kind]:-}" ] && cp ${built[$kind]} "$corpus"/
   local worker pids=() status=0
   for ((worker = 1; worker <= weight[$kind]; worker++)); do
-    "$build/tests/fuzz/fuzz_$kind" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len="${max_len[$kind]}" -print_final_stats=1 \
+    # shellcheck disable=SC2086
+    "$build/tests/fuzz/fuzz_$kind" -max_total_time="$seconds" -timeout=10 \
+      ${limits[$kind]:--rss_limit_mb=2048} -max_len="${max_len[$kind]}" -print_final_stats=1 \
       -artifact_prefix="$build/findings/$kind-" "$corpus" >"$build/logs/$kind-$worker.txt" 2>&1 &
     pids+=($!)
   done
