@@ -32,8 +32,9 @@ declare -A built=([pcx]="$build/*.pcx" [datafile]="$build/julia.dem" [toolinfo]=
 declare -A weight=([pcx]=3 [datafile]=3 [script]=1 [play]=3 [toolinfo]=1 [toolpng]=2 [toolargs]=1)
 # Memory limits: the whole process's size, watched by a thread of libFuzzer's. The program
 # has one thread, and the C library takes a stream's lock on every byte read only once a
-# second thread exists: the picture loader, which reads its file a byte at a time, ran a
-# third slower under the watch. Its harness keeps a limit on every allocation instead.
+# second thread exists: the picture loader, which reads its file a byte at a time, took
+# 1.4 to 1.5 times as long under the watch. Its harness keeps a limit on every allocation
+# instead.
 declare -A limits=([pcx]="-rss_limit_mb=0 -malloc_limit_mb=2048")
 cores=$(nproc)
 total=0
