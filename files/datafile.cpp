@@ -68,18 +68,28 @@ int16_t writefailed() {
   return 0;
 }
 
-FILE* openforread(const char* name) {
+FILE* openforread(const char* name, Unreadable* why) {
   // Without O_NONBLOCK opening a FIFO would wait for a writer; the file is read only when
   // it is a regular one.
   const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
   struct stat st;
+  if (fd < 0) {
+    if (why != nullptr) {
+      const int error = errno;
+      *why = stat(name, &st) == 0 ? Unreadable{dos::standing_of(st.st_mode), error}
+                                  : Unreadable{dos::Standing::unknown, errno};
+      errno = error;
+    }
+    return nullptr;
+  }
+  const bool known = fstat(fd, &st) == 0;
+  const dos::Standing stands = known ? dos::standing_of(st.st_mode) : dos::Standing::unknown;
   FILE* f = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+  if (stands == dos::Standing::regular && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
     f = fdopen(fd, "rb");
   if (f == nullptr) {
     close(fd);
+    if (why != nullptr) *why = {stands, EIO};
     errno = EINVAL;  // no regular file
   }
   return f;

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/dos.h"
+#include "platform/replace.h"
 
 // The side of every picture window, in pixels.
 constexpr int16_t kWindowSide = 300;
@@ -106,8 +107,15 @@ struct savedfile {
 savedfile closesaved(FILE* f);
 
 // Reading, binary and read-only: nullptr when `name` cannot be opened or is no regular
-// file (a FIFO is not waited on).
-FILE* openforread(const char* name);
+// file (a FIFO is not waited on), errno then saying why: the open's reason, EINVAL for
+// what is no regular file. `why`, when given, also gets what stands at the name, for a
+// message that tells it.
+struct Unreadable {
+  dos::Standing stands;  // a link followed; `unknown` when the system cannot tell
+  int error;             // the open's reason (the stat's for `unknown`); EIO when what was opened
+                         // is a regular file that still could not be read
+};
+FILE* openforread(const char* name, Unreadable* why = nullptr);
 viewheader readviewheader(FILE* f);
 juliaheader readjuliaheader(FILE* f);
 // The next word, -1 past the end.

@@ -1,5 +1,6 @@
-// Files written in place of the one at their name: the temporary file beside it, the
-// rename at the close, and the signals that would otherwise leave the temporary file.
+// Files written in place of the one at their name: what they may replace, the temporary
+// file beside it, the rename at the close, and the signals that would otherwise leave the
+// temporary file.
 #include "platform/replace.h"
 
 #include <fcntl.h>
@@ -114,17 +115,6 @@ struct pending {
 };
 std::vector<pending> pending_writes;
 
-// What stands at `name` now, without following a symbolic link.
-enum class standing { nothing, regular, link, other, unknown };
-standing what_stands(const char* name, mode_t* mode) {
-  struct stat st;
-  if (lstat(name, &st) != 0) return errno == ENOENT ? standing::nothing : standing::unknown;
-  *mode = st.st_mode & 07777;
-  if (S_ISREG(st.st_mode)) return standing::regular;
-  if (S_ISLNK(st.st_mode)) return standing::link;
-  return standing::other;
-}
-
 // Creates a fresh file for `name` in the same folder (so that the rename is atomic),
 // named ".<file>.<pid>-<n>"; -1 when none can be created, errno saying why.
 int create_temporary(const std::string& name, std::string* temporary) {
@@ -142,6 +132,34 @@ int create_temporary(const std::string& name, std::string* temporary) {
 
 }  // namespace
 
+Standing standing_of(mode_t st_mode) {
+  if (S_ISREG(st_mode)) return Standing::regular;
+  if (S_ISLNK(st_mode)) return Standing::link;
+  if (S_ISDIR(st_mode)) return Standing::folder;
+  return Standing::other;
+}
+
+Replaceable may_replace(const char* name) {
+  Replaceable r{Standing::nothing, 0, 0};
+  if (name[0] == '\0') {
+    r.error = ENOENT;
+    return r;
+  }
+  struct stat st;
+  if (lstat(name, &st) != 0) {
+    if (errno != ENOENT) r.stands = Standing::unknown, r.error = errno;
+    return r;
+  }
+  r.stands = standing_of(st.st_mode);
+  // A folder, a FIFO or a device is no file to write over.
+  if (r.stands == Standing::folder || r.stands == Standing::other) r.error = EISDIR;
+  if (r.stands == Standing::regular) {
+    r.mode = st.st_mode & 07777;
+    if (access(name, W_OK) != 0) r.error = errno;
+  }
+  return r;
+}
+
 void closeallreplacing() {
   if (pending_writes.empty()) return;
   while (!pending_writes.empty()) closereplacing(pending_writes.back().f);
@@ -151,34 +169,25 @@ void closeallreplacing() {
 FILE* openreplacing(const char* name, bool* existed) {
   static const bool finished_at_exit = std::atexit(closeallreplacing) == 0;
   (void)finished_at_exit;
-  *existed = false;
-  if (name[0] == '\0') {
-    errno = ENOENT;
+  const Replaceable what = may_replace(name);
+  *existed = what.stands == Standing::regular || what.stands == Standing::link;
+  if (what.error != 0) {
+    errno = what.error;
     return nullptr;
   }
-  // Only a regular file (that could be written) or a symbolic link is replaced; a folder,
-  // a FIFO or a device cannot be a data file.
-  mode_t mode = 0;
-  const standing before = what_stands(name, &mode);
-  if (before == standing::unknown) return nullptr;
-  if (before == standing::other) {
-    errno = EISDIR;
-    return nullptr;
-  }
-  *existed = before != standing::nothing;
-  if (before == standing::regular && access(name, W_OK) != 0) return nullptr;
+  const bool regular = what.stands == Standing::regular;
 
   held_signals held;
   std::string temporary;
   int fd = create_temporary(name, &temporary);
-  if (fd < 0 && (errno == EACCES || errno == EPERM) && before == standing::regular) {
+  if (fd < 0 && (errno == EACCES || errno == EPERM) && regular) {
     // The folder takes no new file, the file itself may be written.
     temporary.clear();
     fd = open(name, O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd < 0) return nullptr;
   // A file that is replaced keeps its permissions.
-  if (before == standing::regular && !temporary.empty()) fchmod(fd, mode);
+  if (regular && !temporary.empty()) fchmod(fd, what.mode);
   FILE* f = fdopen(fd, "w+b");
   if (f == nullptr) {
     const int why = errno;

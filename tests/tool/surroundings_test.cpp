@@ -180,6 +180,9 @@ TEST(ToolInputs, OnlyRegularFilesAreReadEachWithItsReason) {
   ASSERT_EQ(symlink("/dev/zero", (dir + "/mand.3").c_str()), 0);
   fs::copy_file(dir + "/mand.2", dir + "/mand.4");
   chmod((dir + "/mand.4").c_str(), 0);
+  // What stands there is told before the system's reason (the open's is "Permission
+  // denied" here).
+  mkfifo((dir + "/mand.6").c_str(), 0);
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -191,6 +194,7 @@ TEST(ToolInputs, OnlyRegularFilesAreReadEachWithItsReason) {
       {{"png", "picture.pcx", "-o", "out.png"}, "cannot read picture.pcx: not a regular file"},
       {{"info", "mand.4"}, "cannot read mand.4: Permission denied"},
       {{"png", "mand.4", "-o", "out.png"}, "cannot read mand.4: Permission denied"},
+      {{"info", "mand.6"}, "cannot read mand.6: not a regular file"},
   };
   const std::set<std::string> names = names_in(dir);
   for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-// Opening what the tool reads as the program opens its data files: read-only, never
-// waiting on a FIFO, regular files only.
+// Opening what the tool reads with the program's own open of its data files
+// (openforread): read-only, never waiting on a FIFO, regular files only.
 #pragma once
 
 #include <cstdio>
@@ -13,8 +13,8 @@ struct file_closer {
 };
 using input_file = std::unique_ptr<FILE, file_closer>;
 
-// Throws failure with the reason: the system's ("No such file or directory",
-// "Permission denied"), "Is a directory" or "not a regular file".
+// Throws failure with the reason: "Is a directory" or "not a regular file" for what
+// stands there, else the system's ("No such file or directory", "Permission denied").
 input_file openinput(const std::string& path);
 
 }  // namespace tool

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/replace.h"
 #include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
 
@@ -22,28 +23,24 @@ namespace {
 const char* const kStandardOutput = "-";
 
 // The permission bits of the file that will stand at `path`: those of the regular file
-// there now, or those a plain create gives. Throws failure for anything that may not be
-// replaced.
+// there now, or those a plain create gives (mkstemp makes its file 0600). Throws failure
+// for anything that may not be replaced.
 mode_t replaceable(const std::string& path) {
   if (fs::path(path).filename().empty()) {
     errno = EISDIR;
     fail_errno("cannot write", path);
   }
-  const mode_t mask = umask(0);
-  umask(mask);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) fail_errno("cannot write", path);
-    return 0666 & ~mask;
-  }
-  if (S_ISLNK(st.st_mode)) return 0666 & ~mask;
-  if (S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
+  const dos::Replaceable what = dos::may_replace(path.c_str());
+  if (what.stands == dos::Standing::other)
+    throw failure("cannot write " + path + ": not a regular file");
+  if (what.error != 0) {
+    errno = what.error;
     fail_errno("cannot write", path);
   }
-  if (!S_ISREG(st.st_mode)) throw failure("cannot write " + path + ": not a regular file");
-  if (access(path.c_str(), W_OK) != 0) fail_errno("cannot write", path);
-  return st.st_mode & 07777;
+  if (what.stands == dos::Standing::regular) return what.mode;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 // "dir/.name.XXXXXX" beside `path`, as a writable template. A name too long for that

@@ -2,11 +2,13 @@
 // folder of its final name and renamed over it only when everything has been written.
 // Dropped without commit(), or ended by a signal, it leaves nothing behind.
 //
-// What stands at the name is replaced as the program replaces its data files: nothing
-// (a new name), a regular file the user may write, whose permission bits the new file
-// keeps, or a symbolic link, which is replaced rather than followed. Anything else (a
-// folder, a FIFO, a device, a file the user may not write) is refused before anything
-// is made.
+// What stands at the name is replaced by the rule the program's data files follow
+// (dos::may_replace): nothing (a new name), a regular file the user may write, whose
+// permission bits the new file keeps, or a symbolic link, which is replaced rather than
+// followed. Anything else (a folder, a FIFO, a device, a file the user may not write) is
+// refused before anything is made, and so is a name that ends in a slash. The temporary
+// names are the tool's own (".<name>.XXXXXX", shortened to fit a file name), as is the
+// scratch folder.
 #pragma once
 
 #include <sys/types.h>
