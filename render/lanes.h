@@ -23,9 +23,11 @@
 // The lanes live in registers from step to step. A lane whose point has left (proven) or
 // reached 101 has its count written and takes the next point of the row, all such lanes
 // of a register at once, straight from the row. A lane with an unproven store or test
-// has its point evaluated again on its own (certified::escape, whose second proof is an
-// exact double sum, then the rule, exact::escape, where that fails too): a few points in
-// a million. Near the end of the row the lanes are refilled one by one; idle lanes sit at
+// has its point's steps done again on their own by the certified rule, whose second
+// proof is an exact double sum (1.4 % of the points of the Mandelbrot start window, at
+// their second step mostly), and goes on from the rule's iterate where that proves them;
+// the rule itself, exact::escape, counts the points it does not (a few in a million).
+// Near the end of the row the lanes are refilled one by one; idle lanes sit at
 // z = c = 0 and never finish.
 // (No include guard: included once per instruction set.)
 
@@ -85,19 +87,39 @@ inline void step(lanes& l, vd ci, int& active, int& decided) {
   active &= ~stopped;
 }
 
-// The lanes of `stopped`: each point's count written. A point whose store or test was
-// not proven is evaluated again on its own, by the certified rule with its second proof
-// (an exact double sum), and by the rule itself where that fails too.
-inline void decide(const row& r, const lanes& l, const int* point, int stopped, int decided) {
+// A point whose store or test the lanes could not prove at its step `steps` (at most
+// 100): its steps done again one by one by the certified rule, whose second proof (an
+// exact double sum) settles most such steps (values of few significant bits landing on a
+// rounding midpoint, mostly at the second step). Where the point goes on, its lane takes
+// the rule's iterate and count after those steps and steps on with the others (true);
+// else its count is written, by the rule itself where the certified one fails too.
+inline bool resume(const row& r, lanes& l, int i, int p, int steps) {
+  const float x0 = r.x0(p), y0 = r.y0(), cr = r.c0(p), ci = r.ci;
+  float x = x0, y = y0;
+  for (int16_t n = 1; n <= steps; ++n) {
+    const int below = certified::step(x, y, cr, ci) ? certified::below4(x, y) : -1;
+    if (below == 1) continue;
+    r.out[p] = below == 0 ? n : exact::escape(x0, y0, cr, ci);
+    return false;
+  }
+  l.x[i] = x, l.y[i] = y, l.n[i] = steps;
+  return true;
+}
+
+// The lanes of `stopped`: each point's count written, or its lane resumed where its last
+// step was not proven (resume). Returns the lanes resumed.
+inline int decide(const row& r, lanes& l, const int* point, int stopped, int decided) {
+  int resumed = 0;
   for (int m = stopped; m; m &= m - 1) {
     const int i = std::countr_zero(static_cast<unsigned>(m)), p = point[i];
-    int16_t n = l.n[i] > 101 ? int16_t{101} : static_cast<int16_t>(l.n[i]);
+    const int16_t n = l.n[i] > 101 ? int16_t{101} : static_cast<int16_t>(l.n[i]);
     if (n <= 100 && !(decided >> i & 1)) {
-      n = certified::escape(r.x0(p), r.y0(), r.c0(p), r.ci);
-      if (n == 0) n = exact::escape(r.x0(p), r.y0(), r.c0(p), r.ci);
+      if (resume(r, l, i, p, n)) resumed |= 1 << i;
+      continue;
     }
     r.out[p] = n;
   }
+  return resumed;
 }
 
 // The next points of the row into the lanes of `freed`: all at once while kWidth points
@@ -124,12 +146,13 @@ inline int refill(const row& r, lanes& l, int* point, int freed, int& next) {
   return real;
 }
 
-// The stopped lanes of one register served: counts written, lanes refilled. Out of line
-// and on copies, so that the registers of the loop never go through memory for it.
+// The stopped lanes of one register served: counts written or lanes resumed, the others
+// refilled. Out of line and on copies, so that the registers of the loop never go through
+// memory for it.
 __attribute__((noinline)) lanes serve(const row& r, lanes l, int* point, int& active, int stopped,
                                       int decided, int& next) {
-  decide(r, l, point, stopped, decided);
-  active |= refill(r, l, point, stopped, next);
+  const int resumed = decide(r, l, point, stopped, decided);
+  active |= resumed | refill(r, l, point, stopped & ~resumed, next);
   return l;
 }
 
