@@ -96,10 +96,10 @@ inline void step(lanes& l, vd ci, int& active, int& decided) {
 inline bool resume(const row& r, lanes& l, int i, int p, int steps) {
   const float x0 = r.x0(p), y0 = r.y0(), cr = r.c0(p), ci = r.ci;
   float x = x0, y = y0;
-  for (int16_t n = 1; n <= steps; ++n) {
+  for (int n = 1; n <= steps; ++n) {
     const int below = certified::step(x, y, cr, ci) ? certified::below4(x, y) : -1;
     if (below == 1) continue;
-    r.out[p] = below == 0 ? n : exact::escape(x0, y0, cr, ci);
+    r.out[p] = below == 0 ? static_cast<int16_t>(n) : exact::escape(x0, y0, cr, ci);
     return false;
   }
   l.x[i] = x, l.y[i] = y, l.n[i] = steps;
