@@ -33,8 +33,8 @@ const rows kKernels[] = {
 };
 
 #if defined(__x86_64__)
-// AVX-512 F and DQ in the CPU, and an operating system that saves the vector registers
-// they use on a task switch: XCR0 with the SSE, AVX, mask and both ZMM bits set.
+// AVX-512 F, DQ and VL in the CPU, and an operating system that saves the vector
+// registers they use on a task switch: XCR0 with the SSE, AVX, mask and both ZMM bits set.
 bool avx512() {
   unsigned a = 0, b = 0, c = 0, d = 0;
   if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
@@ -42,7 +42,7 @@ bool avx512() {
   __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   if ((lo & 0xE6) != 0xE6) return false;
   if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  return (b & bit_AVX512F) && (b & bit_AVX512DQ);
+  return (b & bit_AVX512F) && (b & bit_AVX512DQ) && (b & bit_AVX512VL);
 }
 #endif
 

@@ -1,6 +1,7 @@
-// The row kernels for x86-64: AVX-512 (8 doubles a register) and AVX2 (4 doubles), each
-// in functions compiled for that instruction set alone, and SSE2 (2 doubles), which every
-// x86-64 CPU has; 4 registers interleaved in each. kernel.cpp picks one at run time.
+// The row kernels for x86-64: AVX-512 F, DQ and VL (8 doubles a register) and AVX2 (4
+// doubles), each in functions compiled for that instruction set alone, and SSE2 (2
+// doubles), which every x86-64 CPU has; 4 registers interleaved in each. kernel.cpp picks
+// one at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -33,6 +34,31 @@ constexpr expansions kExpand4 = [] {
   return e;
 }();
 
+// All bits set in the lanes of each mask of four lanes, none in the others: 4 int32.
+struct masks {
+  alignas(16) int32_t on[16][4];
+};
+constexpr masks kMasks4 = [] {
+  masks e{};
+  for (int m = 0; m < 16; ++m)
+    for (int l = 0; l < 4; ++l) e.on[m][l] = -(m >> l & 1);
+  return e;
+}();
+
+// p with next, next + 1, ... in the lanes of mask m, in order: points of four int32.
+inline __m128i nextpoints4(__m128i p, int m, int next) {
+  const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks4.on[m]));
+  const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kExpand4.at[m]));
+  const __m128i to = _mm_add_epi32(at, _mm_set1_epi32(next));
+  return _mm_or_si128(_mm_andnot_si128(on, p), _mm_and_si128(on, to));
+}
+inline void storepoints4(int32_t* to, __m128i p) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(to), p);
+}
+inline __m128i loadpoints4(const int32_t* p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
 // 1 in the lanes of each mask, 0 in the others: 4 doubles.
 struct increments {
   alignas(32) double by[16][4];
@@ -63,6 +89,14 @@ inline vf expand(int m, const float* p) {
   return m == 2 ? _mm_set_ps(0, 0, p[0], 0) : _mm_set_ps(0, 0, p[1], p[0]);
 }
 inline vd countup(vd n, int m) { return n + _mm_load_pd(kIncrements.by[m]); }
+using vi = __m128i;
+inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
+inline void storepoints(int32_t* to, vi p) { storepoints4(to, p); }
+inline vi loadpoints(const int32_t* p) { return loadpoints4(p); }
+inline void storecounts(int32_t* to, vd n) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(to),
+                  _mm_cvttpd_epi32(_mm_min_pd(n, _mm_set1_pd(101))));
+}
 
 #include "render/lanes.h"
 
@@ -97,6 +131,14 @@ inline vf expand(int m, const float* p) {
   const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kExpand4.at[m]));
   return _mm_permutevar_ps(_mm_loadu_ps(p), at);
 }
+using vi = __m128i;
+inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
+inline void storepoints(int32_t* to, vi p) { storepoints4(to, p); }
+inline vi loadpoints(const int32_t* p) { return loadpoints4(p); }
+inline void storecounts(int32_t* to, vd n) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(to),
+                  _mm256_cvttpd_epi32(_mm256_min_pd(n, _mm256_set1_pd(101))));
+}
 
 #include "render/lanes.h"
 
@@ -104,11 +146,12 @@ inline vf expand(int m, const float* p) {
 
 #if defined(__clang__)
 #pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx512f,avx512dq"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl"))), \
+                             apply_to = function)
 #else
 #pragma GCC pop_options
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+#pragma GCC target("avx512f,avx512dq,avx512vl")
 #endif
 
 namespace kernel::avx512 {
@@ -120,13 +163,27 @@ constexpr int kWidth = 8, kVectors = 4;
 // warn of the undefined register they start from.
 inline vf tofloat(vd v) { return _mm512_maskz_cvtpd_ps(0xFF, v); }
 inline vd todouble(vf v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
-inline int same(vf a, vf b) { return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)); }
+inline int same(vf a, vf b) { return _mm256_cmp_ps_mask(a, b, _CMP_EQ_OQ); }
 inline int less(vd a, vd b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
 inline vd select(int m, vd a, vd b) { return _mm512_mask_blend_pd(__mmask8(m), a, b); }
 inline vd countup(vd n, int m) { return _mm512_mask_add_pd(n, __mmask8(m), n, vd{} + 1); }
 inline vf expand(int m, const float* p) {
   const __m512 all = _mm512_maskz_expandloadu_ps(__mmask16(m), p);
   return __builtin_shufflevector(all, all, 0, 1, 2, 3, 4, 5, 6, 7);  // GCC 12's cast warns
+}
+// The points in the low 8 of 16 int32 lanes (AVX-512 F has the 512-bit forms only).
+using vi = __m512i;
+inline vi nextpoints(vi p, int m, int next) {
+  const vi at =
+      _mm512_add_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                       _mm512_set1_epi32(next));
+  return _mm512_mask_expand_epi32(p, __mmask16(m), at);
+}
+inline void storepoints(int32_t* to, vi p) { _mm512_store_si512(to, p); }
+inline vi loadpoints(const int32_t* p) { return _mm512_load_si512(p); }
+inline void storecounts(int32_t* to, vd n) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(to),
+                     _mm512_cvttpd_epi32(_mm512_min_pd(n, _mm512_set1_pd(101))));
 }
 
 #include "render/lanes.h"
