@@ -81,6 +81,7 @@ inline vf tofloat(vd v) { return _mm_cvtpd_ps(v); }
 inline vd todouble(vf v) { return _mm_cvtps_pd(v); }
 inline int same(vf a, vf b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)) & 3; }
 inline int less(vd a, vd b) { return _mm_movemask_pd(_mm_cmplt_pd(a, b)); }
+inline int equal(vd a, vd b) { return _mm_movemask_pd(_mm_cmpeq_pd(a, b)); }
 inline vd select(int m, vd a, vd b) {
   const vd mask = _mm_castsi128_pd(_mm_set_epi64x(-(m >> 1 & 1), -(m & 1)));
   return _mm_or_pd(_mm_andnot_pd(mask, a), _mm_and_pd(mask, b));
@@ -88,6 +89,7 @@ inline vd select(int m, vd a, vd b) {
 inline vf expand(int m, const float* p) {
   return m == 2 ? _mm_set_ps(0, 0, p[0], 0) : _mm_set_ps(0, 0, p[1], p[0]);
 }
+inline int expandreads(int) { return kWidth; }
 inline vd countup(vd n, int m) { return n + _mm_load_pd(kIncrements.by[m]); }
 using vi = __m128i;
 inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
@@ -116,11 +118,12 @@ namespace kernel::avx2 {
 
 using vd = __m256d;
 using vf = __m128;
-constexpr int kWidth = 4, kVectors = 4;
+constexpr int kWidth = 4, kVectors = 3;
 inline vf tofloat(vd v) { return _mm256_cvtpd_ps(v); }
 inline vd todouble(vf v) { return _mm256_cvtps_pd(v); }
 inline int same(vf a, vf b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)); }
 inline int less(vd a, vd b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
+inline int equal(vd a, vd b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_EQ_OQ)); }
 inline vd select(int m, vd a, vd b) {
   const __m256i lane = _mm256_set_epi64x(8, 4, 2, 1);
   const __m256i on = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(m), lane), lane);
@@ -131,6 +134,7 @@ inline vf expand(int m, const float* p) {
   const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kExpand4.at[m]));
   return _mm_permutevar_ps(_mm_loadu_ps(p), at);
 }
+inline int expandreads(int) { return kWidth; }
 using vi = __m128i;
 inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
 inline void storepoints(int32_t* to, vi p) { storepoints4(to, p); }
@@ -165,12 +169,14 @@ inline vf tofloat(vd v) { return _mm512_maskz_cvtpd_ps(0xFF, v); }
 inline vd todouble(vf v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
 inline int same(vf a, vf b) { return _mm256_cmp_ps_mask(a, b, _CMP_EQ_OQ); }
 inline int less(vd a, vd b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+inline int equal(vd a, vd b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
 inline vd select(int m, vd a, vd b) { return _mm512_mask_blend_pd(__mmask8(m), a, b); }
 inline vd countup(vd n, int m) { return _mm512_mask_add_pd(n, __mmask8(m), n, vd{} + 1); }
 inline vf expand(int m, const float* p) {
   const __m512 all = _mm512_maskz_expandloadu_ps(__mmask16(m), p);
   return __builtin_shufflevector(all, all, 0, 1, 2, 3, 4, 5, 6, 7);  // GCC 12's cast warns
 }
+inline int expandreads(int m) { return std::popcount(static_cast<unsigned>(m)); }  // masked
 // The points in the low 8 of 16 int32 lanes (AVX-512 F has the 512-bit forms only).
 using vi = __m512i;
 inline vi nextpoints(vi p, int m, int next) {

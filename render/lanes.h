@@ -9,7 +9,7 @@
 //                     thread's floating-point control is the IEEE default
 //   select(m, a, b)   the lanes of b where mask m has a bit, of a elsewhere
 //   expand(m, p)      p[0], p[1], ... in the lanes of mask m, in order (others any);
-//                     p[0 .. kWidth - 1] may be read
+//                     p[0 .. expandreads(m) - 1] may be read
 //   countup(n, m)     n + 1 in the lanes of mask m, n in the others
 //   vi                kWidth int32 (the points of the row the lanes hold) in a register
 //   nextpoints(p, m, next)
@@ -33,8 +33,18 @@
 // proof is an exact double sum (1.4 % of the points of the Mandelbrot start window, at
 // their second step mostly), and goes on from the rule's iterate where that proves them;
 // the rule itself, exact::escape, counts the points it does not (a few in a million).
-// Near the end of the row the lanes are refilled one by one; idle lanes sit at
-// z = c = 0 and never finish.
+//
+// A point whose iterate at the end of a block equals (as a real pair) the one at the end
+// of the block before, every iterate between proven and inside 4, is inside for good:
+// the rule's step is a function of the iterate (and the point's constant) alone, so the
+// orbit repeats those four proven iterates forever, the rule counts 101 for it, and so
+// does the lane, at once. Inside the main cardioid and the big bulb most orbits settle
+// on such a cycle (period 1, 2 or 4) of floats within a few dozen steps: that takes a
+// fifth of the steps of the Mandelbrot start window, and the fixed point 0 of the Julia
+// set of c = 0 two thirds of its time.
+//
+// Near the end of the row the last points are taken one by one; a lane left without a
+// point is idle (out of the active lanes) until the row is done.
 // (No include guard: included once per instruction set.)
 
 namespace {
@@ -66,6 +76,7 @@ struct row {
 struct lanes {
   vd x, y, cr, n;
   vi p;
+  vd sx, sy;  // the iterate at the end of the last block
 };
 
 // The steps between two looks at the lanes: a lane that stops within them waits, its
@@ -167,8 +178,9 @@ __attribute__((noinline)) lanes serve(const row& r, lanes l, int& active, int st
   return l;
 }
 
-// The same where every stopped lane's count is decided and kWidth points remain (nearly
-// always): in line, the counts written from the registers and the lanes refilled at once.
+// The same where every stopped lane's count is decided and the points to refill them
+// remain, or none do (nearly always): in line, the counts written from the registers and
+// the lanes refilled at once.
 __attribute__((always_inline)) inline void servefast(const row& r, lanes& l, int& active,
                                                      int stopped, int& next) {
   alignas(64) int32_t point[16], count[16];
@@ -178,6 +190,7 @@ __attribute__((always_inline)) inline void servefast(const row& r, lanes& l, int
     const int i = std::countr_zero(static_cast<unsigned>(m));
     r.out[point[i]] = static_cast<int16_t>(count[i]);
   }
+  if (next >= r.n) return;  // the row is done: the lanes stay idle
   const vd v = todouble(expand(stopped, r.varying + next));
   const vd zero = broadcast(0);
   l.x = select(stopped, l.x, r.julia ? v : zero);
@@ -230,15 +243,24 @@ inline void run(const row& r) {
     for (int s = 0; s < kSteps; ++s)
       lanes.each([&](struct lanes& l, int v) { step(l, ci, active[v], decided[v]); });
     lanes.each([&](struct lanes & l, int v) __attribute__((always_inline)) {
-      const int over = less(broadcast(100.5), l.n);  // 101 steps done
+      int over = less(broadcast(100.5), l.n);  // 101 steps done
       active[v] &= ~over;
+      // Back where it was four steps ago: the orbit is a cycle of proven iterates inside
+      // 4 and never leaves (see the top of this file). The count is 101.
+      const int cycle = active[v] & equal(l.x, l.sx) & equal(l.y, l.sy);
+      if (cycle != 0) {
+        l.n = select(cycle, l.n, broadcast(101));
+        active[v] &= ~cycle, over |= cycle;
+      }
       const int stopped = before[v] & ~active[v];
       if (stopped == 0) {
-      } else if ((stopped & ~decided[v] & ~over) == 0 && next + kWidth <= r.n) {
+      } else if ((stopped & ~decided[v] & ~over) == 0 &&
+                 (next >= r.n || next + expandreads(stopped) <= r.n)) {
         servefast(r, l, active[v], stopped, next);
       } else {
         l = serve(r, l, active[v], stopped, decided[v], next);
       }
+      l.sx = l.x, l.sy = l.y;
       any |= active[v];
     });
     if (any == 0) return;
