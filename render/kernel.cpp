@@ -1,5 +1,5 @@
-// The run-time choice of a row kernel: AVX-512 or AVX2 where the CPU has it, SSE2 on any
-// other x86-64 CPU, the one-point rule elsewhere.
+// The run-time choice of a row kernel: AVX-512 or AVX2 (with FMA) where the CPU has it,
+// SSE2 on any other x86-64 CPU, the one-point rule elsewhere.
 #include "render/kernel.h"
 
 #if defined(__x86_64__)
@@ -51,7 +51,7 @@ bool runs(const rows& k) {
   if (std::string_view(k.name) == "avx512") return avx512();
   if (std::string_view(k.name) == "avx2") {
     __builtin_cpu_init();  // may run before the library's own start-up (a static constructor)
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   }
 #endif
   (void)k;

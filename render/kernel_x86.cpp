@@ -1,7 +1,8 @@
-// The row kernels for x86-64: AVX-512 F, DQ and VL (8 doubles a register) and AVX2 (4
-// doubles), each in functions compiled for that instruction set alone, and SSE2 (2
-// doubles), which every x86-64 CPU has; 4 registers interleaved in each. kernel.cpp picks
-// one at run time.
+// The row kernels for x86-64: AVX-512 F, DQ and VL (8 doubles a register) and AVX2 with
+// FMA (4 doubles), each in functions compiled for that instruction set alone, and SSE2 (2
+// doubles), which every x86-64 CPU has; 4 registers interleaved (3 for AVX2, whose 16
+// registers hold no more lanes without spilling them every step). kernel.cpp picks one
+// at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -91,6 +92,8 @@ inline vf expand(int m, const float* p) {
 }
 inline int expandreads(int) { return kWidth; }
 inline vd countup(vd n, int m) { return n + _mm_load_pd(kIncrements.by[m]); }
+inline vd muladd(vd a, vd b, vd c) { return a * b + c; }
+inline vd mulsub(vd a, vd b, vd c) { return a * b - c; }
 using vi = __m128i;
 inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
 inline void storepoints(int32_t* to, vi p) { storepoints4(to, p); }
@@ -105,10 +108,10 @@ inline void storecounts(int32_t* to, vd n) {
 }  // namespace kernel::sse2
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 // Every function passing 256-bit vectors is internal to this AVX2 part: the note that
 // their calling convention differs from code without AVX does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -130,6 +133,8 @@ inline vd select(int m, vd a, vd b) {
   return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(on));
 }
 inline vd countup(vd n, int m) { return n + _mm256_load_pd(kIncrements.by[m]); }
+inline vd muladd(vd a, vd b, vd c) { return _mm256_fmadd_pd(a, b, c); }
+inline vd mulsub(vd a, vd b, vd c) { return _mm256_fmsub_pd(a, b, c); }
 inline vf expand(int m, const float* p) {
   const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kExpand4.at[m]));
   return _mm_permutevar_ps(_mm_loadu_ps(p), at);
@@ -172,6 +177,8 @@ inline int less(vd a, vd b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
 inline int equal(vd a, vd b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
 inline vd select(int m, vd a, vd b) { return _mm512_mask_blend_pd(__mmask8(m), a, b); }
 inline vd countup(vd n, int m) { return _mm512_mask_add_pd(n, __mmask8(m), n, vd{} + 1); }
+inline vd muladd(vd a, vd b, vd c) { return _mm512_fmadd_pd(a, b, c); }
+inline vd mulsub(vd a, vd b, vd c) { return _mm512_fmsub_pd(a, b, c); }
 inline vf expand(int m, const float* p) {
   const __m512 all = _mm512_maskz_expandloadu_ps(__mmask16(m), p);
   return __builtin_shufflevector(all, all, 0, 1, 2, 3, 4, 5, 6, 7);  // GCC 12's cast warns

@@ -11,6 +11,9 @@
 //   expand(m, p)      p[0], p[1], ... in the lanes of mask m, in order (others any);
 //                     p[0 .. expandreads(m) - 1] may be read
 //   countup(n, m)     n + 1 in the lanes of mask m, n in the others
+//   muladd(a, b, c), mulsub(a, b, c)
+//                     a * b + c and a * b - c, fused where the CPU can: the same double
+//                     whenever a * b is exact, as every product of floats here is
 //   vi                kWidth int32 (the points of the row the lanes hold) in a register
 //   nextpoints(p, m, next)
 //                     next, next + 1, ... in the lanes of mask m, in order, p elsewhere
@@ -91,15 +94,15 @@ constexpr int kSteps = 4;
 inline void step(lanes& l, vd ci, int& active, int& decided) {
   const vd k = broadcast(certified::kBound);
   vd x = l.x, y = l.y;
-  vd a = x * x - y * y, re = a + l.cr;
-  vd im = (x + x) * y + ci;
+  vd a = mulsub(x, x, y * y), re = a + l.cr;
+  vd im = muladd(x + x, y, ci);
   vd e = k * (magnitude(a) + magnitude(re)), f = k * magnitude(im);
   vf xlo = tofloat(re - e), xhi = tofloat(re + e);
   vf ylo = tofloat(im - f), yhi = tofloat(im + f);
   x = todouble(xlo), y = todouble(ylo);
   l.x = x, l.y = y;
   l.n = countup(l.n, active);
-  vd t = x * x + y * y;
+  vd t = muladd(x, x, y * y);
   const int proven = same(xlo, xhi) & same(ylo, yhi);
   const int stopped = active & ~(proven & less(t, broadcast(certified::kBelow4)));
   decided |= stopped & proven & less(broadcast(certified::kAbove4), t);
