@@ -1,5 +1,5 @@
-// The run-time choice of a row kernel: AVX-512 or AVX2 where the CPU has it, SSE2 on any
-// other x86-64 CPU, the one-point rule elsewhere.
+// The run-time choice of a row kernel: AVX-512 or AVX2 (with FMA) where the CPU has it,
+// SSE2 on any other x86-64 CPU, the one-point rule elsewhere.
 #include "render/kernel.h"
 
 #if defined(__x86_64__)
@@ -33,8 +33,8 @@ const rows kKernels[] = {
 };
 
 #if defined(__x86_64__)
-// AVX-512 F and DQ in the CPU, and an operating system that saves the vector registers
-// they use on a task switch: XCR0 with the SSE, AVX, mask and both ZMM bits set.
+// AVX-512 F, DQ and VL in the CPU, and an operating system that saves the vector
+// registers they use on a task switch: XCR0 with the SSE, AVX, mask and both ZMM bits set.
 bool avx512() {
   unsigned a = 0, b = 0, c = 0, d = 0;
   if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
@@ -42,7 +42,7 @@ bool avx512() {
   __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   if ((lo & 0xE6) != 0xE6) return false;
   if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  return (b & bit_AVX512F) && (b & bit_AVX512DQ);
+  return (b & bit_AVX512F) && (b & bit_AVX512DQ) && (b & bit_AVX512VL);
 }
 #endif
 
@@ -51,7 +51,7 @@ bool runs(const rows& k) {
   if (std::string_view(k.name) == "avx512") return avx512();
   if (std::string_view(k.name) == "avx2") {
     __builtin_cpu_init();  // may run before the library's own start-up (a static constructor)
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   }
 #endif
   (void)k;

@@ -9,8 +9,16 @@
 //                     thread's floating-point control is the IEEE default
 //   select(m, a, b)   the lanes of b where mask m has a bit, of a elsewhere
 //   expand(m, p)      p[0], p[1], ... in the lanes of mask m, in order (others any);
-//                     p[0 .. kWidth - 1] may be read
+//                     p[0 .. expandreads(m) - 1] may be read
 //   countup(n, m)     n + 1 in the lanes of mask m, n in the others
+//   muladd(a, b, c), mulsub(a, b, c)
+//                     a * b + c and a * b - c, fused where the CPU can: the same double
+//                     whenever a * b is exact, as every product of floats here is
+//   vi                kWidth int32 (the points of the row the lanes hold) in a register
+//   nextpoints(p, m, next)
+//                     next, next + 1, ... in the lanes of mask m, in order, p elsewhere
+//   storepoints, loadpoints, storecounts
+//                     the points to and from an int32[16], min(n, 101) into one
 //
 // Each lane holds one point of the row. All lanes step together; kVectors independent
 // registers per step hide the latency of one dependency chain. The step is the one of
@@ -20,15 +28,26 @@
 // float; the test is proven when |z|^2 is more than 2^-48 away from 4. The whole argument
 // is in render/certified.h.
 //
-// The lanes live in registers from step to step. A lane whose point has left (proven) or
-// reached 101 has its count written and takes the next point of the row, all such lanes
-// of a register at once, straight from the row. A lane with an unproven store or test
+// The lanes live in registers from step to step, with the point each holds. A lane whose
+// point has left (proven) or reached 101 has its count written and takes the next point
+// of the row, all such lanes of a register at once, straight from the row and in line:
+// the registers never go through memory for it. A lane with an unproven store or test
 // has its point's steps done again on their own by the certified rule, whose second
 // proof is an exact double sum (1.4 % of the points of the Mandelbrot start window, at
 // their second step mostly), and goes on from the rule's iterate where that proves them;
 // the rule itself, exact::escape, counts the points it does not (a few in a million).
-// Near the end of the row the lanes are refilled one by one; idle lanes sit at
-// z = c = 0 and never finish.
+//
+// A point whose iterate at the end of a block equals (as a real pair) the one at the end
+// of the block before, every iterate between proven and inside 4, is inside for good:
+// the rule's step is a function of the iterate (and the point's constant) alone, so the
+// orbit repeats those four proven iterates forever, the rule counts 101 for it, and so
+// does the lane, at once. Inside the main cardioid and the big bulb most orbits settle
+// on such a cycle (period 1, 2 or 4) of floats within a few dozen steps: that takes a
+// fifth of the steps of the Mandelbrot start window, and the fixed point 0 of the Julia
+// set of c = 0 two thirds of its time.
+//
+// Near the end of the row the last points are taken one by one; a lane left without a
+// point is idle (out of the active lanes) until the row is done.
 // (No include guard: included once per instruction set.)
 
 namespace {
@@ -55,9 +74,12 @@ struct row {
   float c0(int i) const { return julia ? cr : varying[i]; }
 };
 
-// One register of lanes: the iterate, the constant's real part and the steps done.
+// One register of lanes: the iterate, the constant's real part, the steps done and the
+// point of the row each lane holds.
 struct lanes {
   vd x, y, cr, n;
+  vi p;
+  vd sx, sy;  // the iterate at the end of the last block
 };
 
 // The steps between two looks at the lanes: a lane that stops within them waits, its
@@ -72,15 +94,15 @@ constexpr int kSteps = 4;
 inline void step(lanes& l, vd ci, int& active, int& decided) {
   const vd k = broadcast(certified::kBound);
   vd x = l.x, y = l.y;
-  vd a = x * x - y * y, re = a + l.cr;
-  vd im = (x + x) * y + ci;
+  vd a = mulsub(x, x, y * y), re = a + l.cr;
+  vd im = muladd(x + x, y, ci);
   vd e = k * (magnitude(a) + magnitude(re)), f = k * magnitude(im);
   vf xlo = tofloat(re - e), xhi = tofloat(re + e);
   vf ylo = tofloat(im - f), yhi = tofloat(im + f);
   x = todouble(xlo), y = todouble(ylo);
   l.x = x, l.y = y;
   l.n = countup(l.n, active);
-  vd t = x * x + y * y;
+  vd t = muladd(x, x, y * y);
   const int proven = same(xlo, xhi) & same(ylo, yhi);
   const int stopped = active & ~(proven & less(t, broadcast(certified::kBelow4)));
   decided |= stopped & proven & less(broadcast(certified::kAbove4), t);
@@ -146,19 +168,48 @@ inline int refill(const row& r, lanes& l, int* point, int freed, int& next) {
   return real;
 }
 
-// The stopped lanes of one register served: counts written or lanes resumed, the others
-// refilled. Out of line and on copies, so that the registers of the loop never go through
-// memory for it.
-__attribute__((noinline)) lanes serve(const row& r, lanes l, int* point, int& active, int stopped,
-                                      int decided, int& next) {
+// The stopped lanes of one register served, the slow way: counts written or lanes
+// resumed, the others refilled, one by one near the end of the row. Out of line and on
+// copies, so that the registers of the loop never go through memory for it.
+__attribute__((noinline)) lanes serve(const row& r, lanes l, int& active, int stopped, int decided,
+                                      int& next) {
+  alignas(64) int32_t point[16];
+  storepoints(point, l.p);
   const int resumed = decide(r, l, point, stopped, decided);
   active |= resumed | refill(r, l, point, stopped & ~resumed, next);
+  l.p = loadpoints(point);
   return l;
 }
 
-__attribute__((noinline)) lanes fill(const row& r, int* point, int& active, int& next) {
+// The same where every stopped lane's count is decided and the points to refill them
+// remain, or none do (nearly always): in line, the counts written from the registers and
+// the lanes refilled at once.
+__attribute__((always_inline)) inline void servefast(const row& r, lanes& l, int& active,
+                                                     int stopped, int& next) {
+  alignas(64) int32_t point[16], count[16];
+  storepoints(point, l.p);
+  storecounts(count, l.n);
+  for (int m = stopped; m; m &= m - 1) {
+    const int i = std::countr_zero(static_cast<unsigned>(m));
+    r.out[point[i]] = static_cast<int16_t>(count[i]);
+  }
+  if (next >= r.n) return;  // the row is done: the lanes stay idle
+  const vd v = todouble(expand(stopped, r.varying + next));
+  const vd zero = broadcast(0);
+  l.x = select(stopped, l.x, r.julia ? v : zero);
+  l.y = select(stopped, l.y, broadcast(r.y0()));
+  l.cr = select(stopped, l.cr, r.julia ? broadcast(r.cr) : v);
+  l.n = select(stopped, l.n, zero);
+  l.p = nextpoints(l.p, stopped, next);
+  next += std::popcount(static_cast<unsigned>(stopped));
+  active |= stopped;
+}
+
+__attribute__((noinline)) lanes fill(const row& r, int& active, int& next) {
   lanes l{};
+  alignas(64) int32_t point[16] = {};
   active = refill(r, l, point, kAll, next);
+  l.p = loadpoints(point);
   return l;
 }
 
@@ -169,7 +220,7 @@ struct bank {
   lanes head;
   bank<V - 1> tail;
   template <typename F>
-  void each(F&& f, int v = 0) {
+  __attribute__((always_inline)) void each(F&& f, int v = 0) {
     f(head, v);
     tail.each(f, v + 1);
   }
@@ -187,18 +238,32 @@ inline void run(const row& r) {
   }
   const vd ci = broadcast(r.ci);
   bank<kVectors> lanes;
-  int point[kVectors][kWidth];  // the point of the row each lane holds
   int active[kVectors], next = 0;
-  lanes.each([&](struct lanes& l, int v) { l = fill(r, point[v], active[v], next); });
+  lanes.each([&](struct lanes& l, int v) { l = fill(r, active[v], next); });
   for (;;) {
     int before[kVectors], decided[kVectors], any = 0;
     lanes.each([&](struct lanes&, int v) { before[v] = active[v], decided[v] = 0; });
     for (int s = 0; s < kSteps; ++s)
       lanes.each([&](struct lanes& l, int v) { step(l, ci, active[v], decided[v]); });
-    lanes.each([&](struct lanes& l, int v) {
-      active[v] &= ~less(broadcast(100.5), l.n);  // 101 steps done
+    lanes.each([&](struct lanes & l, int v) __attribute__((always_inline)) {
+      int over = less(broadcast(100.5), l.n);  // 101 steps done
+      active[v] &= ~over;
+      // Back where it was four steps ago: the orbit is a cycle of proven iterates inside
+      // 4 and never leaves (see the top of this file). The count is 101.
+      const int cycle = active[v] & equal(l.x, l.sx) & equal(l.y, l.sy);
+      if (cycle != 0) {
+        l.n = select(cycle, l.n, broadcast(101));
+        active[v] &= ~cycle, over |= cycle;
+      }
       const int stopped = before[v] & ~active[v];
-      if (stopped != 0) l = serve(r, l, point[v], active[v], stopped, decided[v], next);
+      if (stopped == 0) {
+      } else if ((stopped & ~decided[v] & ~over) == 0 &&
+                 (next >= r.n || next + expandreads(stopped) <= r.n)) {
+        servefast(r, l, active[v], stopped, next);
+      } else {
+        l = serve(r, l, active[v], stopped, decided[v], next);
+      }
+      l.sx = l.x, l.sy = l.y;
       any |= active[v];
     });
     if (any == 0) return;

@@ -25,8 +25,9 @@ TEST(Kernel, ChoosesTheFastestThisCpuRuns) {
   EXPECT_EQ(names().front(), kernel::chosen());
   EXPECT_EQ(names().back(), "plain");
 #if defined(__x86_64__)
-  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-  const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                      __builtin_cpu_supports("avx512vl");
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   EXPECT_EQ(names().size(), 2u + avx2 + avx512);
   std::vector<std::string> lacking;
   for (const char* k : {"avx512", "avx2"})
