@@ -80,13 +80,22 @@ inline int below4(float x, float y) {
   return exactsum(xx, yy, t) ? t < 4 : -1;
 }
 
-// exact::escape(x, y, cr, ci) when every rounding is proven, 0 when one is not.
+// exact::escape(x, y, cr, ci) when every rounding is proven, 0 when one is not. An
+// iterate equal (as a real pair) to the one four steps before it closes a cycle of
+// proven iterates inside 4: the step is a function of the iterate alone, so the orbit
+// repeats them for ever and the count is 101 (most orbits inside the main cardioid and
+// the big bulb settle on such a cycle of period 1, 2 or 4 within a few dozen steps).
 inline int16_t escape(float x, float y, float cr, float ci) {
+  float sx = x, sy = y;  // the iterate at the last multiple of four steps
   for (int16_t n = 1;; ++n) {
     if (!step(x, y, cr, ci) && n <= 100) return 0;
     if (n > 100) return n;  // the 101st step's stores decide nothing
     int below = below4(x, y);
     if (below <= 0) return below == 0 ? n : int16_t{0};
+    if (n % 4 == 0) {
+      if (x == sx && y == sy) return 101;
+      sx = x, sy = y;
+    }
   }
 }
 
