@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,30 @@ TEST(Kernel, EmptyAndShortRows) {
     EXPECT_EQ(out[0], -7) << k.name;
     k.mandel(x, 0.5f, out, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], exact::escape(0, 0, x[i], 0.5f)) << k.name;
+  }
+}
+
+// Rows of any floats at all (NaN, infinities, subnormals, huge values) and the points
+// around them, in both kinds: every count is the rule's.
+TEST(Kernel, AnyFloatsAtAllGetTheRule) {
+  std::mt19937 random(5);
+  auto any = [&] { return std::bit_cast<float>(static_cast<uint32_t>(random())); };
+  for (int t = 0; t < 3000; ++t) {
+    const int n = 1 + static_cast<int>(random() % 40);
+    std::vector<float> x(n);
+    for (float& v : x) v = random() % 2 ? any() : static_cast<float>(random() % 801) / 200 - 2;
+    const float y = t % 3 ? any() : 0.5f, cr = any(), ci = t % 5 ? any() : 0.0f;
+    std::vector<int16_t> got(n);
+    for (const kernel::rows& k : kernel::available()) {
+      const bool julia = t % 2;
+      if (julia)
+        k.julia(x.data(), y, cr, ci, got.data(), n);
+      else
+        k.mandel(x.data(), y, got.data(), n);
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(got[i], julia ? exact::escape(x[i], y, cr, ci) : exact::escape(0, 0, x[i], y))
+            << k.name << std::hexfloat << " x " << x[i] << " y " << y << " c " << cr << " " << ci;
+    }
   }
 }
 
