@@ -3,12 +3,13 @@
 //
 //   vd, vf            kWidth doubles and kWidth floats in one register
 //   kWidth, kVectors  lanes per register, registers interleaved
-//   tofloat(vd), todouble(vf), same(vf, vf), less(vd, vd), ieee()
+//   tofloat(vd), todouble(vf), same(vf, vf), less(vd, vd), equal(vd, vd), ieee()
 //                     round to float (to nearest, subnormals too), widen back exactly,
-//                     the bit mask of equal lanes, the bit mask of a < b, whether this
-//                     thread's floating-point control is the IEEE default
+//                     the bit mask of equal lanes, the bit masks of a < b and a == b,
+//                     whether this thread's floating-point control is the IEEE default
 //   select(m, a, b)   the lanes of b where mask m has a bit, of a elsewhere
-//   expand(m, p)      p[0], p[1], ... in the lanes of mask m, in order (others any);
+//   expand(m, p), expandreads(m)
+//                     p[0], p[1], ... in the lanes of mask m, in order (others any);
 //                     p[0 .. expandreads(m) - 1] may be read
 //   countup(n, m)     n + 1 in the lanes of mask m, n in the others
 //   muladd(a, b, c), mulsub(a, b, c)
