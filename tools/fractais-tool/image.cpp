@@ -5,14 +5,28 @@
 #include "tools/fractais-tool/pngfile.h"
 #include "tools/fractais-tool/progress.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tool {
+
+namespace {
+
+// A thread costs about a tenth of a millisecond to start, the time of a few thousand
+// samples: a picture gets one more thread for every so many samples, a small one none
+// beside the caller's.
+constexpr int64_t kSamplesAThread = 16384;
+
+}  // namespace
 
 void image(const window& w, imagesize size, int aa, int threads, const std::string& out) {
   const picture p(w, size, aa);
   progress bar(size.height);
+  const int64_t samples = int64_t(size.width) * size.height * aa * aa;
+  const int64_t worth = std::max<int64_t>(samples / kSamplesAThread, 1);
   writepng(
-      out, p.shape(), threads, [&](int y, uint8_t* bytes) { p.row(y, bytes); },
-      [&](int rows) { bar.done(rows); });
+      out, p.shape(), int(std::min<int64_t>(threads, worth)),
+      [&](int y, uint8_t* bytes) { p.row(y, bytes); }, [&](int rows) { bar.done(rows); });
 }
 
 }  // namespace tool
