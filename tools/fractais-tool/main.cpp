@@ -5,6 +5,7 @@
 // error says which; without arguments, the usage).
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -237,6 +238,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
+  // failed write, as under the program's machine, instead of the signal ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
