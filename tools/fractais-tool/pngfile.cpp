@@ -102,6 +102,71 @@ class deflater {
   bool ok_ = false;
 };
 
+// Stacks for worker threads: one mapping with a guard page below each stack, made before
+// any of them runs and kept for the next picture. A mapping made or changed while threads
+// run, or given back after they ran, interrupts every processor that ran one of them to
+// flush its address cache (in a virtual machine at a high cost); the process's end gives
+// it back without that. One picture at a time uses the kept mapping; another made
+// meanwhile maps its own.
+class stacks {
+ public:
+  // Room for `wanted` stacks, or fewer where the system has no room for so many.
+  explicit stacks(int wanted) {
+    if (wanted <= 0) return;
+    std::lock_guard<std::mutex> lock(kept_.m);
+    if (!kept_.lent && kept_.count >= wanted) {
+      kept_.lent = true;
+      base_ = kept_.base, count_ = kept_.count, kept_mapping_ = true;
+      return;
+    }
+    map(wanted);
+    if (!kept_.lent && count_ > 0) {
+      if (kept_.base != nullptr) munmap(kept_.base, size_t(kept_.count) * kStackBytes);
+      kept_.base = base_, kept_.count = count_, kept_.lent = true;
+      kept_mapping_ = true;
+    }
+  }
+  ~stacks() {
+    if (kept_mapping_) {
+      std::lock_guard<std::mutex> lock(kept_.m);
+      kept_.lent = false;
+    } else if (base_ != nullptr) {
+      munmap(base_, size_t(count_) * kStackBytes);
+    }
+  }
+  stacks(const stacks&) = delete;
+  stacks& operator=(const stacks&) = delete;
+
+  int count() const { return count_; }
+  uint8_t* at(int t) const { return base_ + size_t(t) * kStackBytes; }
+
+ private:
+  void map(int wanted) {
+    for (int n = wanted; n > 0; n /= 2) {
+      void* p = mmap(nullptr, size_t(n) * kStackBytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+      if (p == MAP_FAILED) continue;
+      base_ = static_cast<uint8_t*>(p), count_ = n;
+      // An overflow faults instead of writing on.
+      for (int t = 0; t < n; ++t) mprotect(at(t), kGuardBytes, PROT_NONE);
+      return;
+    }
+  }
+
+  struct pool {
+    std::mutex m;
+    uint8_t* base = nullptr;
+    int count = 0;
+    bool lent = false;
+  };
+  static pool kept_;
+  uint8_t* base_ = nullptr;
+  int count_ = 0;
+  bool kept_mapping_ = false;  // the pool's mapping
+};
+
+stacks::pool stacks::kept_;
+
 // The bands of a picture, made row by row by the caller's thread and `threads` - 1 workers,
 // each taking the next row from a shared counter, at most `slots` bands ahead of the
 // writer; the thread that makes a band's last row compresses it. Rows, not bands, are
@@ -116,7 +181,8 @@ class bandmaker {
         stride_(shape.rowbytes() + 1),
         bands_((shape.height + kBandRows - 1) / kBandRows),
         slots_(slotcount(shape, threads, bands_)),
-        ring_(size_t(slots_)) {
+        ring_(size_t(slots_)),
+        stacks_(std::min(threads, shape.height) - 1) {
     for (int b = 0; b < slots_; ++b) {
       // Not filled: each page is first touched by the thread that makes a row there.
       ring_[size_t(b)].raw.reset(new uint8_t[size_t(kBandRows) * stride_]);
@@ -131,7 +197,6 @@ class bandmaker {
     }
     freed_.notify_all();
     for (pthread_t t : threads_) pthread_join(t, nullptr);
-    if (stacks_ != MAP_FAILED) munmap(stacks_, stackbytes_);
   }
   bandmaker(const bandmaker&) = delete;
   bandmaker& operator=(const bandmaker&) = delete;
@@ -174,32 +239,23 @@ class bandmaker {
     band made;
   };
 
-  // Enough bands ahead for every thread to keep busy while the writer waits for the
-  // slowest row, within 256 MiB of uncompressed bands.
+  // The threads make rows in order, so the bands being made and those waiting for the
+  // writer are few: the band written, the one or two the threads' rows are in, and those
+  // the threads finish while the writer makes a row of its own. Every slot's memory is
+  // touched once (a page fault a page), so there are no more than that, within 256 MiB.
   static int slotcount(const pngshape& shape, int threads, int bands) {
     const int64_t bandbytes = int64_t(kBandRows) * int64_t(shape.rowbytes() + 1);
     const int64_t bymemory = std::max<int64_t>((int64_t(256) << 20) / bandbytes, 4);
-    return int(
-        std::max<int64_t>(std::min<int64_t>({int64_t(bands), 4 * int64_t(threads), bymemory}), 1));
+    const int64_t ahead = 4 + threads / kBandRows;
+    return int(std::max<int64_t>(std::min<int64_t>({int64_t(bands), ahead, bymemory}), 1));
   }
 
-  // Starts `workers` threads. Their stacks are one mapping, made before any of them runs:
-  // a stack of its own would be mapped at a thread's start and given back at its end
-  // while the others run, and each such change of the address space interrupts every
-  // processor running one of them (a virtual machine's at a high cost). Where the system
-  // gives fewer threads than asked (a process limit, no room for their stacks), the
-  // picture is made by those it gave, or by the writer alone.
+  // Starts `workers` threads on stacks_. Where the system gives fewer threads than asked
+  // (a process limit, no room for their stacks), the picture is made by those it gave,
+  // or by the writer alone.
   void start(int workers) {
-    while (workers > 0) {
-      stackbytes_ = size_t(workers) * kStackBytes;
-      stacks_ = mmap(nullptr, stackbytes_, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-      if (stacks_ != MAP_FAILED) break;
-      workers /= 2;
-    }
+    workers = std::min(workers, stacks_.count());
     if (workers <= 0) return;
-    // An overflow faults instead of writing on: a guard page below each stack.
-    for (int t = 0; t < workers; ++t) mprotect(stackof(t), kGuardBytes, PROT_NONE);
     // The workers take no signals: the thread that writes the output handles them.
     sigset_t all, before;
     sigfillset(&all);
@@ -209,7 +265,7 @@ class bandmaker {
       pthread_attr_t attr;
       pthread_t thread;
       const bool made = pthread_attr_init(&attr) == 0 &&
-                        pthread_attr_setstack(&attr, stackof(t), kStackBytes) == 0 &&
+                        pthread_attr_setstack(&attr, stacks_.at(t), kStackBytes) == 0 &&
                         pthread_create(&thread, &attr, &bandmaker::worker, this) == 0;
       pthread_attr_destroy(&attr);
       if (!made) break;
@@ -217,8 +273,6 @@ class bandmaker {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
-
-  uint8_t* stackof(int t) const { return static_cast<uint8_t*>(stacks_) + size_t(t) * kStackBytes; }
 
   static void* worker(void* self) {
     static_cast<bandmaker*>(self)->work();
@@ -294,9 +348,8 @@ class bandmaker {
   std::atomic<bool> stopping_{false};
   std::mutex m_;
   std::condition_variable made_, freed_;
+  stacks stacks_;
   std::vector<pthread_t> threads_;
-  void* stacks_ = MAP_FAILED;
-  size_t stackbytes_ = 0;
 };
 
 }  // namespace
