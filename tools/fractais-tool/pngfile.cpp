@@ -239,14 +239,15 @@ class bandmaker {
     band made;
   };
 
-  // The threads make rows in order, so the bands being made and those waiting for the
-  // writer are few: the band written, the one or two the threads' rows are in, and those
-  // the threads finish while the writer makes a row of its own. Every slot's memory is
-  // touched once (a page fault a page), so there are no more than that, within 256 MiB.
+  // The threads make rows in order, so few bands are in the making or waiting for the
+  // writer at once: the band written, the one or two the threads' rows are in, and those
+  // being compressed, at most one a thread (a band of RGB takes milliseconds). Every
+  // slot's memory is touched once (a page fault a page), so there are no more than
+  // twice that, within 256 MiB.
   static int slotcount(const pngshape& shape, int threads, int bands) {
     const int64_t bandbytes = int64_t(kBandRows) * int64_t(shape.rowbytes() + 1);
     const int64_t bymemory = std::max<int64_t>((int64_t(256) << 20) / bandbytes, 4);
-    const int64_t ahead = 4 + threads / kBandRows;
+    const int64_t ahead = 2 * int64_t(threads) + 2;
     return int(std::max<int64_t>(std::min<int64_t>({int64_t(bands), ahead, bymemory}), 1));
   }
 
