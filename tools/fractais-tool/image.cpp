@@ -1,12 +1,12 @@
 // `image`: a picture of any size, its rows made and compressed in bands by the threads
 // and written in order.
+#include <algorithm>
+#include <cstdint>
+
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/picture.h"
 #include "tools/fractais-tool/pngfile.h"
 #include "tools/fractais-tool/progress.h"
-
-#include <algorithm>
-#include <cstdint>
 
 namespace tool {
 

@@ -5,9 +5,8 @@
 // error says which; without arguments, the usage).
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <csignal>
 #include <climits>
-#include <malloc.h>
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <set>
@@ -18,6 +17,10 @@
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/values.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
