@@ -190,13 +190,14 @@ void compose(uint8_t* indices) {
   }
 }
 
+host::Rgb dac_rgb(const uint8_t dac[3]) {
+  auto to8 = [](uint8_t v) { return uint8_t((unsigned(v & 0x3F) * 255 + 31) / 63); };
+  return {to8(dac[0]), to8(dac[1]), to8(dac[2])};
+}
+
 void palette_rgb(host::Rgb out[16]) {
   const Adapter& a = the_adapter;
-  auto to8 = [](uint8_t v) { return uint8_t((unsigned(v & 0x3F) * 255 + 31) / 63); };
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t* c = a.dac[a.attr[i]];
-    out[i] = {to8(c[0]), to8(c[1]), to8(c[2])};
-  }
+  for (int i = 0; i < 16; ++i) out[i] = dac_rgb(a.dac[a.attr[i]]);
 }
 
 }  // namespace vga

@@ -65,6 +65,9 @@ void fill_span(int x0, int x1, int y, uint8_t colour);
 void compose(uint8_t* indices);
 // Colour of palette entry i: DAC[attr[i]], each component v*255/63 rounded.
 void palette_rgb(host::Rgb out[16]);
+// The colour of a DAC register holding these 6-bit red, green and blue, as palette_rgb
+// gives it.
+host::Rgb dac_rgb(const uint8_t dac[3]);
 
 namespace detail {
 

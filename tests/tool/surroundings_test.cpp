@@ -424,7 +424,8 @@ TEST(ToolMessages, OutputNamesUpToTheLongestAFolderTakes) {
 TEST(ToolLimits, ImageGoesOnWithTheThreadsItGets) {
   const std::string dir = scratch_dir("tool_threads_limit");
   chmod(dir.c_str(), 0777);
-  const std::vector<std::string> view = with(kMandView, {"--size", "200x150"});
+  // Large enough for a thread for every 16,384 samples to want more threads than fit.
+  const std::vector<std::string> view = with(kMandView, {"--size", "2000x1000"});
   ASSERT_EQ(tool(dir, with(with({"image"}, view), {"--threads", "1", "-o", "one.png"})).code, 0);
   const auto one = read_png(dir + "/one.png").rgb;
   ASSERT_FALSE(one.empty());

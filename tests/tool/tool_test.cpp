@@ -277,6 +277,14 @@ TEST(ToolPng, PcxIsTheLoadersPlanesInTheStartPalette) {
     wrong += p.rgb[3 * i] != c.r || p.rgb[3 * i + 1] != c.g || p.rgb[3 * i + 2] != c.b;
   }
   EXPECT_EQ(wrong, 0);
+  // Every entry of the file's palette, used or not, is the machine's.
+  const std::vector<uint8_t> file = read_bytes(dir + "/menu.png");
+  ASSERT_GE(file.size(), 89u);
+  ASSERT_EQ(std::string(file.begin() + 37, file.begin() + 41), "PLTE");
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 41 + 3 * i, file.begin() + 44 + 3 * i),
+              (std::vector<uint8_t>{palette[i].r, palette[i].g, palette[i].b}))
+        << "entry " << i;
 }
 
 void words(const std::string& path, std::vector<int16_t> w) { screenchecks::write_words(path, w); }

@@ -1,5 +1,8 @@
 // `image`: a picture of any size, its rows made and compressed in bands by the threads
 // and written in order.
+#include <algorithm>
+#include <cstdint>
+
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/picture.h"
 #include "tools/fractais-tool/pngfile.h"
@@ -7,12 +10,23 @@
 
 namespace tool {
 
+namespace {
+
+// A thread costs about a tenth of a millisecond to start, the time of a few thousand
+// samples: a picture gets one more thread for every so many samples, a small one none
+// beside the caller's.
+constexpr int64_t kSamplesAThread = 16384;
+
+}  // namespace
+
 void image(const window& w, imagesize size, int aa, int threads, const std::string& out) {
   const picture p(w, size, aa);
   progress bar(size.height);
+  const int64_t samples = int64_t(size.width) * size.height * aa * aa;
+  const int64_t worth = std::max<int64_t>(samples / kSamplesAThread, 1);
   writepng(
-      out, p.shape(), threads, [&](int y, uint8_t* bytes) { p.row(y, bytes); },
-      [&](int rows) { bar.done(rows); });
+      out, p.shape(), int(std::min<int64_t>(threads, worth)),
+      [&](int y, uint8_t* bytes) { p.row(y, bytes); }, [&](int rows) { bar.done(rows); });
 }
 
 }  // namespace tool

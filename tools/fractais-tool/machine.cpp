@@ -2,6 +2,8 @@
 
 #include "host/quiet_host.h"
 #include "platform/dos.h"
+#include "platform/vga.h"
+#include "shell/palette.h"
 #include "shell/startup.h"
 
 namespace tool {
@@ -24,10 +26,12 @@ void startmachine() {
 }
 
 const std::array<host::Rgb, 16>& screencolours() {
+  // The program's start sets palette entry i to DAC register i and the registers to the
+  // start-up palette; a picture needs no machine booted for that (a tenth of its time
+  // at 64 x 64).
   static const std::array<host::Rgb, 16> colours = [] {
-    startmachine();
     std::array<host::Rgb, 16> c{};
-    quiet().source()->palette(c.data());
+    for (size_t i = 0; i < c.size(); ++i) c[i] = vga::dac_rgb(startpalette[i]);
     return c;
   }();
   return colours;

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <set>
@@ -16,6 +17,10 @@
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/values.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -237,6 +242,17 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
+  // failed write, as under the program's machine, instead of the signal ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+  // The threads of `image` share one malloc arena, grown in large steps and not given
+  // back: an arena of a thread's own, and every growing or trimming of a heap, changes
+  // the address space while the others run, which interrupts every processor running
+  // one of them (about a millisecond at 4000 x 4000 on 15 threads here).
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

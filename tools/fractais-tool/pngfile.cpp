@@ -1,6 +1,8 @@
 #include "tools/fractais-tool/pngfile.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "tools/fractais-tool/machine.h"
@@ -23,6 +24,8 @@ size_t pngshape::rowbytes() const { return palette ? (size_t(width) + 1) / 2 : s
 namespace {
 
 constexpr int kBandRows = 32;
+// A worker's stack: rows and zlib need a few KiB.
+constexpr size_t kStackBytes = size_t(1) << 20, kGuardBytes = 4096;
 
 void put32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
@@ -75,11 +78,11 @@ class deflater {
   deflater(const deflater&) = delete;
   deflater& operator=(const deflater&) = delete;
 
-  bool compress(const std::vector<uint8_t>& raw, bool last, std::vector<uint8_t>& out) {
+  bool compress(const uint8_t* raw, size_t size, bool last, std::vector<uint8_t>& out) {
     if (!ok_ || deflateReset(&z_) != Z_OK) return false;
-    out.resize(deflateBound(&z_, uLong(raw.size())) + 64);
-    z_.next_in = const_cast<Bytef*>(raw.data());
-    z_.avail_in = uInt(raw.size());
+    out.resize(deflateBound(&z_, uLong(size)) + 64);
+    z_.next_in = const_cast<Bytef*>(raw);
+    z_.avail_in = uInt(size);
     size_t used = 0;
     for (;;) {
       z_.next_out = out.data() + used;
@@ -99,44 +102,101 @@ class deflater {
   bool ok_ = false;
 };
 
-// The bands of a picture made by worker threads, each taking the next band from a shared
-// counter, at most `slots` bands ahead of the writer; with no workers, by the writer
-// itself as it asks.
+// Stacks for worker threads: one mapping with a guard page below each stack, made before
+// any of them runs and kept for the next picture. A mapping made or changed while threads
+// run, or given back after they ran, interrupts every processor that ran one of them to
+// flush its address cache (in a virtual machine at a high cost); the process's end gives
+// it back without that. One picture at a time uses the kept mapping; another made
+// meanwhile maps its own.
+class stacks {
+ public:
+  // Room for `wanted` stacks, or fewer where the system has no room for so many.
+  explicit stacks(int wanted) {
+    if (wanted <= 0) return;
+    std::lock_guard<std::mutex> lock(kept_.m);
+    if (!kept_.lent && kept_.count >= wanted) {
+      kept_.lent = true;
+      base_ = kept_.base, count_ = kept_.count, kept_mapping_ = true;
+      return;
+    }
+    map(wanted);
+    if (!kept_.lent && count_ > 0) {
+      if (kept_.base != nullptr) munmap(kept_.base, size_t(kept_.count) * kStackBytes);
+      kept_.base = base_, kept_.count = count_, kept_.lent = true;
+      kept_mapping_ = true;
+    }
+  }
+  ~stacks() {
+    if (kept_mapping_) {
+      std::lock_guard<std::mutex> lock(kept_.m);
+      kept_.lent = false;
+    } else if (base_ != nullptr) {
+      munmap(base_, size_t(count_) * kStackBytes);
+    }
+  }
+  stacks(const stacks&) = delete;
+  stacks& operator=(const stacks&) = delete;
+
+  int count() const { return count_; }
+  uint8_t* at(int t) const { return base_ + size_t(t) * kStackBytes; }
+
+ private:
+  void map(int wanted) {
+    for (int n = wanted; n > 0; n /= 2) {
+      void* p = mmap(nullptr, size_t(n) * kStackBytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+      if (p == MAP_FAILED) continue;
+      base_ = static_cast<uint8_t*>(p), count_ = n;
+      // An overflow faults instead of writing on.
+      for (int t = 0; t < n; ++t) mprotect(at(t), kGuardBytes, PROT_NONE);
+      return;
+    }
+  }
+
+  struct pool {
+    std::mutex m;
+    uint8_t* base = nullptr;
+    int count = 0;
+    bool lent = false;
+  };
+  static pool kept_;
+  uint8_t* base_ = nullptr;
+  int count_ = 0;
+  bool kept_mapping_ = false;  // the pool's mapping
+};
+
+stacks::pool stacks::kept_;
+
+// The bands of a picture, made row by row by the caller's thread and `threads` - 1 workers,
+// each taking the next row from a shared counter, at most `slots` bands ahead of the
+// writer; the thread that makes a band's last row compresses it. Rows, not bands, are
+// shared out, so that the threads finish together: at the end of a picture none waits
+// for another's last band. The writer makes rows too while the band it is to write is
+// not ready.
 class bandmaker {
  public:
   bandmaker(const pngshape& shape, int threads, const std::function<void(int, uint8_t*)>& row)
       : shape_(shape),
         row_(row),
+        stride_(shape.rowbytes() + 1),
         bands_((shape.height + kBandRows - 1) / kBandRows),
         slots_(slotcount(shape, threads, bands_)),
-        ring_(size_t(slots_)) {
-    const int workers = std::min(threads, bands_);
-    if (workers > 1) {
-      // The workers take no signals: the thread that writes the output handles them.
-      sigset_t all, before;
-      sigfillset(&all);
-      pthread_sigmask(SIG_BLOCK, &all, &before);
-      // Where the system gives fewer threads than asked (a process limit, no memory for
-      // their stacks), the picture is made by those it gave, or by the writer alone.
-      threads_.reserve(size_t(workers));
-      for (int t = 0; t < workers; ++t) {
-        try {
-          threads_.emplace_back([this] { work(); });
-        } catch (const std::exception&) {  // no thread (system_error) or no memory for it
-          break;
-        }
-      }
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        ring_(size_t(slots_)),
+        stacks_(std::min(threads, shape.height) - 1) {
+    for (int b = 0; b < slots_; ++b) {
+      // Not filled: each page is first touched by the thread that makes a row there.
+      ring_[size_t(b)].raw.reset(new uint8_t[size_t(kBandRows) * stride_]);
+      ring_[size_t(b)].rowsleft = rowsof(b);
     }
-    if (threads_.empty()) own_ = std::make_unique<deflater>();
+    start(std::min(threads, shape.height) - 1);
   }
   ~bandmaker() {
     {
       std::lock_guard<std::mutex> lock(m_);
-      stopping_ = true;
+      stopping_.store(true, std::memory_order_relaxed);
     }
     freed_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (pthread_t t : threads_) pthread_join(t, nullptr);
   }
   bandmaker(const bandmaker&) = delete;
   bandmaker& operator=(const bandmaker&) = delete;
@@ -145,79 +205,152 @@ class bandmaker {
 
   // Band b, asked for in order from 0; valid until the next call.
   const band& get(int b) {
-    band& slot = ring_[size_t(b % slots_)];
-    if (own_) {
-      make(b, *own_, ownraw_, slot);
-      return slot;
-    }
-    std::unique_lock<std::mutex> lock(m_);
-    if (b > released_) {  // band b - 1 is written: its slot may take band b - 1 + slots
-      released_ = b;
+    slot& s = ring_[size_t(b % slots_)];
+    if (b > released_.load(std::memory_order_relaxed)) {
+      // Band b - 1 is written: its slot takes band b - 1 + slots.
+      slot& last = ring_[size_t((b - 1) % slots_)];
+      last.rowsleft.store(rowsof(b - 1 + slots_), std::memory_order_relaxed);
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        released_.store(b, std::memory_order_release);
+      }
       freed_.notify_all();
     }
-    made_.wait(lock, [&] { return slot.number == b; });
-    return slot;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        if (s.made.number == b) return s.made;
+      }
+      const int y = claim();
+      if (y >= 0) {
+        make(y, own_);
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(m_);
+      made_.wait(lock, [&] { return s.made.number == b; });
+      return s.made;
+    }
   }
 
  private:
-  // Enough bands ahead for every worker to keep busy while the writer waits for the
-  // slowest, within 256 MiB of uncompressed bands.
+  struct slot {
+    std::unique_ptr<uint8_t[]> raw;  // the band's rows, each after its filter byte
+    std::atomic<int> rowsleft{0};    // rows of the band not yet made
+    band made;
+  };
+
+  // The threads make rows in order, so few bands are in the making or waiting for the
+  // writer at once: the band written, the one or two the threads' rows are in, and those
+  // being compressed, at most one a thread (a band of RGB takes milliseconds). Every
+  // slot's memory is touched once (a page fault a page), so there are no more than
+  // twice that, within 256 MiB.
   static int slotcount(const pngshape& shape, int threads, int bands) {
     const int64_t bandbytes = int64_t(kBandRows) * int64_t(shape.rowbytes() + 1);
     const int64_t bymemory = std::max<int64_t>((int64_t(256) << 20) / bandbytes, 4);
-    return int(
-        std::max<int64_t>(std::min<int64_t>({int64_t(bands), 4 * int64_t(threads), bymemory}), 1));
+    const int64_t ahead = 2 * int64_t(threads) + 2;
+    return int(std::max<int64_t>(std::min<int64_t>({int64_t(bands), ahead, bymemory}), 1));
   }
 
-  void make(int b, deflater& d, std::vector<uint8_t>& raw, band& out) const {
-    const int first = b * kBandRows, rows = std::min(kBandRows, shape_.height - first);
-    const size_t stride = shape_.rowbytes() + 1;
-    raw.resize(size_t(rows) * stride);
-    for (int r = 0; r < rows; ++r) {
-      raw[size_t(r) * stride] = 0;  // filter: none
-      row_(first + r, raw.data() + size_t(r) * stride + 1);
+  // Starts `workers` threads on stacks_. Where the system gives fewer threads than asked
+  // (a process limit, no room for their stacks), the picture is made by those it gave,
+  // or by the writer alone.
+  void start(int workers) {
+    workers = std::min(workers, stacks_.count());
+    if (workers <= 0) return;
+    // The workers take no signals: the thread that writes the output handles them.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    threads_.reserve(size_t(workers));
+    for (int t = 0; t < workers; ++t) {
+      pthread_attr_t attr;
+      pthread_t thread;
+      const bool made = pthread_attr_init(&attr) == 0 &&
+                        pthread_attr_setstack(&attr, stacks_.at(t), kStackBytes) == 0 &&
+                        pthread_create(&thread, &attr, &bandmaker::worker, this) == 0;
+      pthread_attr_destroy(&attr);
+      if (!made) break;
+      threads_.push_back(thread);
     }
-    out.failed = !d.compress(raw, b == bands_ - 1, out.deflated);
-    out.adler = adler32_z(1, raw.data(), raw.size());
-    out.rawsize = raw.size();
-    out.number = b;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  static void* worker(void* self) {
+    static_cast<bandmaker*>(self)->work();
+    return nullptr;
+  }
+
+  int rowsof(int b) const {
+    return std::max(0, std::min(kBandRows, shape_.height - b * kBandRows));
+  }
+
+  // Whether row y may be made now: its band has a slot.
+  bool open(int y) const {
+    return y < shape_.height && y / kBandRows < released_.load(std::memory_order_acquire) + slots_;
+  }
+
+  // The next row to make; -1 when there is none now, or the picture is given up.
+  int claim() {
+    int y = next_.load(std::memory_order_relaxed);
+    for (;;) {
+      if (!open(y) || stopping_.load(std::memory_order_relaxed)) return -1;
+      if (next_.compare_exchange_weak(y, y + 1, std::memory_order_relaxed)) return y;
+    }
+  }
+
+  // Makes row y; the thread that makes the last row of its band compresses the band.
+  void make(int y, deflater& d) {
+    const int b = y / kBandRows;
+    slot& s = ring_[size_t(b % slots_)];
+    uint8_t* line = s.raw.get() + size_t(y - b * kBandRows) * stride_;
+    line[0] = 0;  // filter: none
+    row_(y, line + 1);
+    if (s.rowsleft.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    band made;
+    made.deflated = std::move(s.made.deflated);  // the slot's buffer, for its capacity
+    const size_t size = size_t(rowsof(b)) * stride_;
+    made.failed = !d.compress(s.raw.get(), size, b == bands_ - 1, made.deflated);
+    made.adler = adler32_z(1, s.raw.get(), size);
+    made.rawsize = size;
+    made.number = b;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      s.made = std::move(made);
+    }
+    made_.notify_one();
   }
 
   void work() {
     deflater d;
-    std::vector<uint8_t> raw;
     for (;;) {
-      const int b = next_.fetch_add(1);
-      if (b >= bands_) return;
-      band& slot = ring_[size_t(b % slots_)];
-      {
-        std::unique_lock<std::mutex> lock(m_);
-        freed_.wait(lock, [&] { return stopping_ || b < released_ + slots_; });
-        if (stopping_) return;
+      const int y = claim();
+      if (y >= 0) {
+        make(y, d);
+        continue;
       }
-      band made;
-      made.deflated = std::move(slot.deflated);  // the slot's buffer, for its capacity
-      make(b, d, raw, made);
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        slot = std::move(made);
-      }
-      made_.notify_one();
+      // Every row is taken, or every slot holds a band the writer has not written yet.
+      std::unique_lock<std::mutex> lock(m_);
+      freed_.wait(lock, [&] {
+        const int next = next_.load(std::memory_order_relaxed);
+        return stopping_.load(std::memory_order_relaxed) || next >= shape_.height || open(next);
+      });
+      if (stopping_.load(std::memory_order_relaxed) || next_.load() >= shape_.height) return;
     }
   }
 
   const pngshape shape_;
   const std::function<void(int, uint8_t*)>& row_;
+  const size_t stride_;
   const int bands_, slots_;
-  std::vector<band> ring_;
-  std::unique_ptr<deflater> own_;  // the writer's own, without workers
-  std::vector<uint8_t> ownraw_;
-  std::atomic<int> next_{0};
-  int released_ = 0;  // bands the writer is done with
-  bool stopping_ = false;
+  std::vector<slot> ring_;
+  deflater own_;                  // the writer's
+  std::atomic<int> next_{0};      // the next row to make
+  std::atomic<int> released_{0};  // bands the writer is done with (changed under m_)
+  std::atomic<bool> stopping_{false};
   std::mutex m_;
   std::condition_variable made_, freed_;
-  std::vector<std::thread> threads_;
+  stacks stacks_;
+  std::vector<pthread_t> threads_;
 };
 
 }  // namespace

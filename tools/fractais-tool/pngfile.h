@@ -26,7 +26,7 @@ struct pngshape {
 };
 
 // row(y, bytes) fills the rowbytes() of row y; it is called from `threads` threads at
-// once (one thread: only from the caller's), each row once. written(rows) tells the
+// once, the caller's among them (one thread: only from the caller's), each row once. written(rows) tells the
 // caller's thread how many rows are in the file. False when writing to `f` failed (errno
 // tells why) or zlib found no memory (ENOMEM).
 bool encode_png(FILE* f, const pngshape& shape, int threads,
