@@ -33,26 +33,30 @@ const rows kKernels[] = {
 };
 
 #if defined(__x86_64__)
-// AVX-512 F, DQ and VL in the CPU, and an operating system that saves the vector
-// registers they use on a task switch: XCR0 with the SSE, AVX, mask and both ZMM bits set.
-bool avx512() {
+// What the CPU has (CPUID leaf 1 ECX, leaf 7 EBX) and which register states the operating
+// system saves on a task switch (XCR0), asked only when a kernel is first chosen: a CPUID
+// costs microseconds in a virtual machine, and the compiler's own CPU test would ask
+// dozens at every start of every program linked with this.
+//
+//   kernel   leaf 1 ECX        leaf 7 EBX               XCR0
+//   avx512   OSXSAVE           AVX512F, DQ, VL           SSE, AVX, opmask, ZMM 0-15, 16-31
+//   avx2     OSXSAVE, FMA      AVX2                      SSE, AVX
+bool has(unsigned ecx1, unsigned ebx7, unsigned xcr0) {
   unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || (c & ecx1) != ecx1) return false;
   unsigned lo = 0, hi = 0;
   __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 0xE6) != 0xE6) return false;
+  if ((lo & xcr0) != xcr0) return false;
   if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  return (b & bit_AVX512F) && (b & bit_AVX512DQ) && (b & bit_AVX512VL);
+  return (b & ebx7) == ebx7;
 }
 #endif
 
 bool runs(const rows& k) {
 #if defined(__x86_64__)
-  if (std::string_view(k.name) == "avx512") return avx512();
-  if (std::string_view(k.name) == "avx2") {
-    __builtin_cpu_init();  // may run before the library's own start-up (a static constructor)
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  }
+  if (std::string_view(k.name) == "avx512")
+    return has(0, bit_AVX512F | bit_AVX512DQ | bit_AVX512VL, 0xE6);
+  if (std::string_view(k.name) == "avx2") return has(bit_FMA, bit_AVX2, 0x06);
 #endif
   (void)k;
   return true;
