@@ -168,8 +168,8 @@ namespace kernel::avx512 {
 using vd = __m512d;
 using vf = __m256;
 constexpr int kWidth = 8, kVectors = 4;
-// The zero-masked forms of _mm512_cvtpd_ps and _mm512_cvtps_pd, whose GCC 12 versions
-// warn of the undefined register they start from.
+// The zero-masked forms (all lanes kept) of the conversions and of min, whose plain GCC 12
+// versions warn of the undefined register they start from.
 inline vf tofloat(vd v) { return _mm512_maskz_cvtpd_ps(0xFF, v); }
 inline vd todouble(vf v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
 inline int same(vf a, vf b) { return _mm256_cmp_ps_mask(a, b, _CMP_EQ_OQ); }
@@ -195,8 +195,9 @@ inline vi nextpoints(vi p, int m, int next) {
 inline void storepoints(int32_t* to, vi p) { _mm512_store_si512(to, p); }
 inline vi loadpoints(const int32_t* p) { return _mm512_load_si512(p); }
 inline void storecounts(int32_t* to, vd n) {
-  _mm256_store_si256(reinterpret_cast<__m256i*>(to),
-                     _mm512_cvttpd_epi32(_mm512_min_pd(n, _mm512_set1_pd(101))));
+  _mm256_store_si256(
+      reinterpret_cast<__m256i*>(to),
+      _mm512_maskz_cvttpd_epi32(0xFF, _mm512_maskz_min_pd(0xFF, n, _mm512_set1_pd(101))));
 }
 
 #include "render/lanes.h"
