@@ -110,7 +110,7 @@ for step in "${road[@]}"; do
     rclick) press_at "$2" "$3" 150 3 ;;
     rdown) xdotool mousedown 3; sleep 0.1 ;;
     rup) xdotool mouseup 3; sleep 0.3 ;;
-    settle) sleep 2.5 ;;
+    settle) sleep 4 ;;  # as long as the headless run waits: a loaded or sanitized build draws slower
     move) point_at "$2" "$3"; sleep 0.5 ;;
     picture)
       before=$(ls fractais-*.png 2>/dev/null | wc -l)
