@@ -46,17 +46,18 @@ constexpr masks kMasks4 = [] {
   return e;
 }();
 
-// p with next, next + 1, ... in the lanes of mask m, in order: points of four int32.
-inline __m128i nextpoints4(__m128i p, int m, int next) {
+// The points of the SSE2 and AVX2 lanes, four int32 (render/lanes.h): next, next + 1, ...
+// in the lanes of mask m, in order, p elsewhere; to and from memory.
+inline __m128i nextpoints(__m128i p, int m, int next) {
   const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks4.on[m]));
   const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kExpand4.at[m]));
   const __m128i to = _mm_add_epi32(at, _mm_set1_epi32(next));
   return _mm_or_si128(_mm_andnot_si128(on, p), _mm_and_si128(on, to));
 }
-inline void storepoints4(int32_t* to, __m128i p) {
+inline void storepoints(int32_t* to, __m128i p) {
   _mm_store_si128(reinterpret_cast<__m128i*>(to), p);
 }
-inline __m128i loadpoints4(const int32_t* p) {
+inline __m128i loadpoints(const int32_t* p) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
 
@@ -95,9 +96,6 @@ inline vd countup(vd n, int m) { return n + _mm_load_pd(kIncrements.by[m]); }
 inline vd muladd(vd a, vd b, vd c) { return a * b + c; }
 inline vd mulsub(vd a, vd b, vd c) { return a * b - c; }
 using vi = __m128i;
-inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
-inline void storepoints(int32_t* to, vi p) { storepoints4(to, p); }
-inline vi loadpoints(const int32_t* p) { return loadpoints4(p); }
 inline void storecounts(int32_t* to, vd n) {
   _mm_store_si128(reinterpret_cast<__m128i*>(to),
                   _mm_cvttpd_epi32(_mm_min_pd(n, _mm_set1_pd(101))));
@@ -141,9 +139,6 @@ inline vf expand(int m, const float* p) {
 }
 inline int expandreads(int) { return kWidth; }
 using vi = __m128i;
-inline vi nextpoints(vi p, int m, int next) { return nextpoints4(p, m, next); }
-inline void storepoints(int32_t* to, vi p) { storepoints4(to, p); }
-inline vi loadpoints(const int32_t* p) { return loadpoints4(p); }
 inline void storecounts(int32_t* to, vd n) {
   _mm_store_si128(reinterpret_cast<__m128i*>(to),
                   _mm256_cvttpd_epi32(_mm256_min_pd(n, _mm256_set1_pd(101))));

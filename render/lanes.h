@@ -1,5 +1,6 @@
 // The certified iteration of render/certified.h, many points at once: included once per
-// instruction set by render/kernel_x86.cpp, inside a namespace that first defines
+// instruction set by render/kernel_x86.cpp, inside a namespace that first defines (itself
+// or the namespace around it)
 //
 //   vd, vf            kWidth doubles and kWidth floats in one register
 //   kWidth, kVectors  lanes per register, registers interleaved
@@ -145,16 +146,22 @@ inline int decide(const row& r, lanes& l, const int* point, int stopped, int dec
   return resumed;
 }
 
+// The points next, next + 1, ... of the row into the lanes of mask m, in order, at their
+// start (no steps done): all at once, from p[next .. next + expandreads(m) - 1].
+inline void take(const row& r, lanes& l, int m, int next) {
+  const vd v = todouble(expand(m, r.varying + next));
+  const vd zero = broadcast(0);
+  l.x = select(m, l.x, r.julia ? v : zero);
+  l.y = select(m, l.y, broadcast(r.y0()));
+  l.cr = select(m, l.cr, r.julia ? broadcast(r.cr) : v);
+  l.n = select(m, l.n, zero);
+}
+
 // The next points of the row into the lanes of `freed`: all at once while kWidth points
 // remain, else one by one. Returns the lanes that hold a point now.
 inline int refill(const row& r, lanes& l, int* point, int freed, int& next) {
   if (next + kWidth <= r.n) {
-    const vd v = todouble(expand(freed, r.varying + next));
-    const vd zero = broadcast(0);
-    l.x = select(freed, l.x, r.julia ? v : zero);
-    l.y = select(freed, l.y, broadcast(r.y0()));
-    l.cr = select(freed, l.cr, r.julia ? broadcast(r.cr) : v);
-    l.n = select(freed, l.n, zero);
+    take(r, l, freed, next);
     for (int m = freed; m; m &= m - 1) point[std::countr_zero(static_cast<unsigned>(m))] = next++;
     return freed;
   }
@@ -195,12 +202,7 @@ __attribute__((always_inline)) inline void servefast(const row& r, lanes& l, int
     r.out[point[i]] = static_cast<int16_t>(count[i]);
   }
   if (next >= r.n) return;  // the row is done: the lanes stay idle
-  const vd v = todouble(expand(stopped, r.varying + next));
-  const vd zero = broadcast(0);
-  l.x = select(stopped, l.x, r.julia ? v : zero);
-  l.y = select(stopped, l.y, broadcast(r.y0()));
-  l.cr = select(stopped, l.cr, r.julia ? broadcast(r.cr) : v);
-  l.n = select(stopped, l.n, zero);
+  take(r, l, stopped, next);
   l.p = nextpoints(l.p, stopped, next);
   next += std::popcount(static_cast<unsigned>(stopped));
   active |= stopped;
