@@ -92,9 +92,7 @@ PY
 # A left click held $3 ms on screen pixel ($1, $2); the right button likewise with $4=3.
 press_at() {
   point_at "$1" "$2"
-  xdotool mousedown "${4:-1}"
-  sleep "$(printf '0.%03d' "$3")"
-  xdotool mouseup "${4:-1}"
+  press_for "$3" "${4:-1}"
   sleep 0.5
 }
 

@@ -120,12 +120,18 @@ point_at() {
   sleep 0.2
 }
 
+# Button $2 (1 left, 3 right; left unless given) pressed and released $1 ms later. One
+# xdotool run does both, so a loaded machine's process starts cannot lengthen the hold: a
+# tap on an arrow held past the arrow's repeat delay would count twice.
+press_for() {
+  xdotool mousedown "${2:-1}" sleep "$(printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)))" \
+    mouseup "${2:-1}"
+}
+
 # A left click on screen pixel ($1, $2).
 click_at() {
   point_at "$1" "$2"
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
+  press_for 150
 }
 
 # The window's content as a PNG file $1.
