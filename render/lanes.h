@@ -259,12 +259,12 @@ inline void run(const row& r) {
         active[v] &= ~cycle, over |= cycle;
       }
       const int stopped = before[v] & ~active[v];
-      if (stopped == 0) {
-      } else if ((stopped & ~decided[v] & ~over) == 0 &&
-                 (next >= r.n || next + expandreads(stopped) <= r.n)) {
-        servefast(r, l, active[v], stopped, next);
-      } else {
-        l = serve(r, l, active[v], stopped, decided[v], next);
+      if (stopped != 0) {
+        if ((stopped & ~decided[v] & ~over) == 0 &&
+            (next >= r.n || next + expandreads(stopped) <= r.n))
+          servefast(r, l, active[v], stopped, next);
+        else
+          l = serve(r, l, active[v], stopped, decided[v], next);
       }
       l.sx = l.x, l.sy = l.y;
       any |= active[v];

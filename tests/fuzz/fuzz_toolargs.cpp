@@ -2,11 +2,12 @@
 // each argument ended by a zero byte (as /proc/PID/cmdline holds them), at most 32 of
 // them. Every slash becomes '_', so the paths the arguments name stay in the scratch
 // folder. The parsing and the dispatch are the tool's own (its main.cpp, compiled for the
-// harness with `main` under another name); `info` runs as it is, on the fixture files of the
-// folder; `png`, `render` and `image` are stood in for by checks that what the parsing let
-// through is what each command takes: a scale of 1 to 16, a step of 1 to 99, a Julia
+// harness with `main` under another name); `info` runs as it is, on the fixture files of
+// the folder; `png`, `render` and `image` are stood in for by checks that what the parsing
+// let through is what each command takes: a scale of 1 to 16, a step of 1 to 99, a Julia
 // constant with a 16-bit magnitude (render), a span above 0, a size of 1 to 20000 on each
-// side, 1 to 8 samples across, 1 to 1024 threads (image). Their own files are the other tool harnesses' to read.
+// side, 1 to 8 samples across, 1 to 1024 threads (image). Their own files are the other
+// tool harnesses' to read.
 #include <cstdint>
 #include <iostream>
 #include <sstream>

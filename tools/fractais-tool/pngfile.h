@@ -26,9 +26,9 @@ struct pngshape {
 };
 
 // row(y, bytes) fills the rowbytes() of row y; it is called from `threads` threads at
-// once, the caller's among them (one thread: only from the caller's), each row once. written(rows) tells the
-// caller's thread how many rows are in the file. False when writing to `f` failed (errno
-// tells why) or zlib found no memory (ENOMEM).
+// once, the caller's among them (one thread: only from the caller's), each row once.
+// written(rows) tells the caller's thread how many rows are in the file. False when
+// writing to `f` failed (errno tells why) or zlib found no memory (ENOMEM).
 bool encode_png(FILE* f, const pngshape& shape, int threads,
                 const std::function<void(int y, uint8_t* bytes)>& row,
                 const std::function<void(int rows)>& written);
