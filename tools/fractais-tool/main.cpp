@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/messages.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/movie.h"
 #include "tools/fractais-tool/values.h"
 
 #ifdef __GLIBC__
@@ -188,14 +190,59 @@ int run(int argc, char** argv) {
   image->add_option("--threads", threads, "threads (default: every core)")->type_name("INT");
   image->add_option("-o,--output", iout, "the PNG to write, - for standard output")->required();
 
+  viewargs margs;
+  tool::movieplan plan;
+  std::vector<std::string> mdecimals, mto, mtodecimals, mfrom;
+  std::string msize, mseconds, mfps = "30", maa = "1", mthreads = threads, mformat = "mp4";
+  CLI::App* movie = app.add_subcommand(
+      "movie", "a zoom from one window to another as an MP4 or WebM video of exact frames");
+  margs.add(movie, false);
+  movie->add_option("--window", mdecimals, "the first window in decimals, as image takes it")
+      ->expected(3)
+      ->type_name("LEFT TOP SPAN");
+  movie->add_option("--to", mto, "the last window, hundredths")
+      ->expected(3)
+      ->type_name("LEFT TOP SPAN");
+  movie->add_option("--to-window", mtodecimals, "the last window in decimals")
+      ->expected(3)
+      ->type_name("LEFT TOP SPAN");
+  movie
+      ->add_option("--from", mfrom,
+                   "the windows (and c) of mand.N or julia.N files, in order, in place of the "
+                   "windows")
+      ->expected(2, 1 << 20)
+      ->type_name("FILE FILE...");
+  movie->add_option("--size", msize, "width and height in pixels, even")
+      ->required()
+      ->type_name("WxH");
+  movie->add_option("--seconds", mseconds, "the movie's length")->required()->type_name("S");
+  movie->add_option("--fps", mfps, "frames a second, 1 to 240")
+      ->capture_default_str()
+      ->type_name("N");
+  movie->add_option("--aa", maa, "average N x N samples a pixel, 1 to 8")
+      ->capture_default_str()
+      ->type_name("INT");
+  movie->add_option("--threads", mthreads, "threads (default: every core)")->type_name("INT");
+  movie
+      ->add_option("--frames", plan.frames,
+                   "also write the frames as DIR/frame-00001.png... and their windows as "
+                   "DIR/windows.txt (a new folder)")
+      ->type_name("DIR");
+  movie->add_option("--format", mformat, "the stream -o - writes: mp4 (fragmented) or webm")
+      ->check(CLI::IsMember({"mp4", "webm"}))
+      ->capture_default_str();
+  movie->add_flag("--quiet", plan.quiet, "no progress line");
+  movie->add_option("-o,--output", plan.out, "the .mp4 or .webm to write, - for standard output")
+      ->required();
+
   if (argc < 2) {
     std::fputs(app.help().c_str(), stderr);
     return tool::kFailed;
   }
-  const std::set<std::string> commands = {"info", "png", "render", "image"};
+  const std::set<std::string> commands = {"info", "png", "render", "image", "movie"};
   if (argv[1][0] != '-' && commands.count(argv[1]) == 0)
     throw failure(std::string("unknown command \"") + argv[1] +
-                  "\" (the commands are info, png, render and image)");
+                  "\" (the commands are info, png, render, image and movie)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -235,6 +282,48 @@ int run(int argc, char** argv) {
       w = tool::inhundredths(iargs.get());
     }
     tool::image(w, s, a, int(std::min<long long>(t, 1024)), iout);
+  } else if (*movie) {
+    plan.size = parsesize(msize);
+    plan.aa = int(within("--aa", maa, 1, 8));
+    plan.fps = int(within("--fps", mfps, 1, 240));
+    plan.threads =
+        int(std::min<long long>(number("--threads", mthreads, 1, LLONG_MAX, "at least 1"), 1024));
+    plan.seconds = tool::seconds_of(mseconds);
+    plan.format = mformat == "webm" ? tool::movieformat::webm : tool::movieformat::mp4;
+    if (movie->count("--format") && plan.out != "-")
+      throw failure(host::tr("--format is for -o -: a file's extension chooses its format"));
+    const int edges = margs.given();
+    if (!mfrom.empty()) {
+      if (!margs.kind.empty() || !mdecimals.empty() || !margs.c.empty() || !mto.empty() ||
+          !mtodecimals.empty())
+        throw failure(
+            host::tr("--from takes the kinds, the windows and c from the files: give it alone"));
+      plan.path = tool::moviepath_of(mfrom);
+    } else {
+      if (margs.kind.empty())
+        throw failure(
+            host::tr("movie needs a kind (mand or julia) and two windows, or --from FILES"));
+      if (edges && !mdecimals.empty())
+        throw failure(host::tr("give the first window either as LEFT TOP SPAN or as --window"));
+      if (mto.empty() == mtodecimals.empty())
+        throw failure(host::tr("movie needs its last window: --to or --to-window LEFT TOP SPAN"));
+      const tool::view v = margs.get(false);
+      auto windowof = [&](const std::vector<std::string>& hundredths,
+                          const std::vector<std::string>& decimals) {
+        if (!decimals.empty())
+          return tool::indecimals(decimals[0], decimals[1], decimals[2], v, plan.size, plan.aa);
+        tool::view h = v;
+        h.x1 = word("LEFT", hundredths[0]);
+        h.x2 = word("TOP", hundredths[1]);
+        h.span = word("SPAN", hundredths[2]);
+        return tool::inhundredths(h);
+      };
+      if (mdecimals.empty() && edges < 3)
+        throw failure(host::tr("movie needs its first window: LEFT TOP SPAN, or --window"));
+      plan.path = {windowof({margs.left, margs.top, margs.span}, mdecimals),
+                   windowof(mto, mtodecimals)};
+    }
+    tool::movie(plan);
   }
   return 0;
 }

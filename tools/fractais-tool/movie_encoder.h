@@ -1,0 +1,41 @@
+// A movie's video through FFmpeg's libraries: H.264 in MP4 (yuv420p, the index at the
+// front) or VP9 in WebM, written to an output_file. On a pipe the MP4 is fragmented, so
+// that it needs no seeking back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/output.h"
+
+namespace tool {
+
+enum class movieformat { mp4, webm };
+
+// The format `path`'s extension names; throws failure, with the extensions there are,
+// for any other.
+movieformat movieformat_of(const std::string& path);
+
+class movie_encoder {
+ public:
+  // `out` outlives the encoder. Throws failure when the encoder cannot start: a size the
+  // codec refuses, no memory, a write that fails.
+  movie_encoder(output_file& out, bool seekable, movieformat format, imagesize size, int fps,
+                int threads);
+  ~movie_encoder();
+  movie_encoder(const movie_encoder&) = delete;
+  movie_encoder& operator=(const movie_encoder&) = delete;
+
+  // The next frame: size.height rows of size.width RGB pixels, 3 bytes each.
+  void add(const uint8_t* rgb);
+  // The frames still in the encoder and the container's end; throws failure as above.
+  void finish();
+
+ private:
+  struct state;
+  std::unique_ptr<state> s_;
+};
+
+}  // namespace tool
