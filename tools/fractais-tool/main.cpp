@@ -310,8 +310,9 @@ int run(int argc, char** argv) {
       const tool::view v = margs.get(false);
       auto windowof = [&](const std::vector<std::string>& hundredths,
                           const std::vector<std::string>& decimals) {
+        // Read as one sample; each frame's window is checked at the movie's size.
         if (!decimals.empty())
-          return tool::indecimals(decimals[0], decimals[1], decimals[2], v, plan.size, plan.aa);
+          return tool::indecimals(decimals[0], decimals[1], decimals[2], v, {1, 1}, 1);
         tool::view h = v;
         h.x1 = word("LEFT", hundredths[0]);
         h.x2 = word("TOP", hundredths[1]);

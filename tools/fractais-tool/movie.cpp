@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string cof(const window& w) { return host::trf("%.9g%+.9gi", double(w.cr), double(w.ci)); }
+std::string cof(const window& w) { return host::trf("%g%+gi", double(w.cr), double(w.ci)); }
 
 // The frames' PNGs and windows.txt, made in a private folder that becomes the folder
 // asked for at the end; ended early, it leaves nothing.

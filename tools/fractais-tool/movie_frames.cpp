@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "tools/fractais-tool/machine.h"
 
@@ -27,7 +28,11 @@ framemaker::framemaker(const std::vector<window>& windows, imagesize size, int a
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  for (int t = 1; t < threads; ++t) threads_.emplace_back([this] { work(); });
+  // Where the system gives fewer threads than asked, the frames are made by those it gave.
+  try {
+    for (int t = 1; t < threads; ++t) threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
