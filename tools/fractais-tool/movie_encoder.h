@@ -1,14 +1,17 @@
 // A movie's video through FFmpeg's libraries: H.264 in MP4 (yuv420p, the index at the
 // front) or VP9 in WebM, written to an output_file. On a pipe the MP4 is fragmented, so
-// that it needs no seeking back.
+// that it needs no seeking back. The libraries are in a module of their own
+// (movie_codec.h), loaded by the first encoder.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/output.h"
+
+struct moviecodec;
+struct moviecodec_status;
 
 namespace tool {
 
@@ -20,8 +23,8 @@ movieformat movieformat_of(const std::string& path);
 
 class movie_encoder {
  public:
-  // `out` outlives the encoder. Throws failure when the encoder cannot start: a size the
-  // codec refuses, no memory, a write that fails.
+  // `out` outlives the encoder; `seekable`: a file, not a stream. Throws failure when the
+  // encoder cannot start: no module, a size the codec refuses, no memory, a failed write.
   movie_encoder(output_file& out, bool seekable, movieformat format, imagesize size, int fps,
                 int threads);
   ~movie_encoder();
@@ -34,8 +37,11 @@ class movie_encoder {
   void finish();
 
  private:
-  struct state;
-  std::unique_ptr<state> s_;
+  [[noreturn]] void failed(const moviecodec_status& status);
+
+  output_file& out_;
+  const moviecodec* codec_;
+  void* encoder_ = nullptr;
 };
 
 }  // namespace tool
