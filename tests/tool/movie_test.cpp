@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -300,6 +301,101 @@ TEST(ToolMovie, RefusalsNameTheirCauseAndLeaveNothing) {
     EXPECT_NE(r.err.find(message), std::string::npos) << what << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
     EXPECT_EQ(names_in(dir), names) << what;
+  }
+}
+
+// Ended by SIGINT while it encodes, or failing on a full disk, at the file-size limit or
+// without memory: the old movie as it was, no frames folder, exit as the other commands.
+TEST(ToolMovie, InterruptedOrFailedMoviesLeaveTheOldFile) {
+  const std::string dir = scratch_dir("tool_movie_failures");
+  const std::string old = "an older movie";
+  auto fresh = [&] {
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    std::ofstream(dir + "/m.mp4", std::ios::binary) << old;
+  };
+  auto unchanged = [&](const std::string& what) {
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"m.mp4"}) << what;
+    const std::vector<uint8_t> left = read_bytes(dir + "/m.mp4");
+    EXPECT_EQ(std::string(left.begin(), left.end()), old) << what;
+  };
+
+  fresh();
+  const args longer = movie(kDive, {"--size", "320x240", "--seconds", "60", "--frames", "fr"});
+  const pid_t pid = tooltest::start(dir, longer, [] {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+  });
+  // Until the encoder has written into the temporary file.
+  auto writing = [&] {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::error_code ec;
+      if (e.path().filename().string().rfind(".m.mp4.", 0) == 0 && e.file_size(ec) > 0 && !ec)
+        return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 600000 && !writing(); ++i) usleep(100);
+  kill(pid, SIGINT);
+  EXPECT_EQ(tooltest::finish(dir, pid).code, 128 + SIGINT);
+  unchanged("SIGINT");
+
+  const struct {
+    const char* what;
+    args more;
+    std::string message;
+    std::function<void()> in_child;
+  } cases[] = {
+      {"a full disk",
+       {"-o", "-"},
+       "cannot write standard output: No space left on device",
+       [] {
+         if (!std::freopen("/dev/full", "w", stdout)) _exit(77);
+       }},
+      {"the file-size limit",
+       {},
+       "cannot write m.mp4: File too large",
+       [] {
+         const rlimit limit{20000, 20000};
+         setrlimit(RLIMIT_FSIZE, &limit);
+       }},
+      {"200 MB of address space",
+       {},
+       "not enough memory",
+       [] {
+#ifdef __SANITIZE_ADDRESS__
+         _exit(77);  // the sanitizer's shadow memory alone is far more
+#endif
+         const rlimit limit{200u << 20, 200u << 20};
+         setrlimit(RLIMIT_AS, &limit);
+       }},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    const result r =
+        tool(dir, movie(kDive, with({"--size", "320x240", "--frames", "fr"}, c.more)), c.in_child);
+    if (r.code == 77) {
+      std::cout << "not tried here: " << c.what << "\n";
+      continue;
+    }
+    EXPECT_EQ(r.code, 2) << c.what;
+    EXPECT_EQ(r.err, "fractais-tool: " + c.message + "\n") << c.what;
+    unchanged(c.what);
+  }
+}
+
+// On a terminal (here under script) the progress line counts the frames, their rate and
+// the time left; --quiet has none. In a pipe there is none (every other test).
+TEST(ToolMovie, ProgressOnATerminal) {
+  const std::string dir = scratch_dir("tool_movie_progress");
+  for (const bool quiet : {false, true}) {
+    std::string command = "cd '" + dir + "' && '" TOOL_EXE "'";
+    for (const std::string& a : movie(kDive, quiet ? args{"--quiet"} : args{}))
+      command += " '" + a + "'";
+    const std::string typed = output_of("script -qec \"" + command + "\" /dev/null");
+    EXPECT_EQ(typed.find("1/15 frames, ") != std::string::npos, !quiet) << typed;
+    EXPECT_EQ(typed.find(" s left") != std::string::npos, !quiet) << typed;
+    EXPECT_EQ(probe(dir + "/m.mp4").at("nb_read_frames"), "15");
   }
 }
 

@@ -138,9 +138,12 @@ struct encoder {
     }
   }
 
-  // False, with the status filled in, when `r` is a failure.
+  // False, with the status filled in, when `r` is a failure. An encoder's library says
+  // only that it failed; where an allocation of the calling thread's failed, that is
+  // memory.
   bool ok(int r, moviecodec_step step, moviecodec_status* status) const {
     if (r >= 0) return true;
+    if (r == AVERROR_EXTERNAL && errno == ENOMEM) r = AVERROR(ENOMEM);
     status->step = step;
     status->averror = r;
     status->write_errno = k.error;
@@ -213,6 +216,7 @@ bool encoder::start(bool seekable, bool webm, int fps, int threads, moviecodec_s
     av_dict_set(&options, "row-mt", "1", 0);
     av_dict_set(&options, "tile-columns", "2", 0);
   }
+  errno = 0;
   const int opened = avcodec_open2(codec, c, &options);
   av_dict_free(&options);
   if (!ok(opened, moviecodec_starting, status) ||
@@ -262,6 +266,7 @@ bool added(void* self, const uint8_t* rgb, moviecodec_status* status) {
   const int strides[1] = {3 * e.width};
   sws_scale(e.sws, planes, strides, 0, e.height, e.frame->data, e.frame->linesize);
   e.frame->pts = e.next++;
+  errno = 0;
   return e.ok(avcodec_send_frame(e.codec, e.frame), moviecodec_encoding, status) && e.drain(status);
 }
 

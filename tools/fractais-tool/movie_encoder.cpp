@@ -34,7 +34,10 @@ const moviecodec* loadcodec() {
   for (const fs::path& p : {dir / kModule, dir.parent_path() / "lib" / "fractais" / kModule}) {
     void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      if (why.empty() || fs::exists(p)) why = dlerror();
+      const std::string error = dlerror();
+      // No room in the address space for the libraries (glibc's words for it).
+      if (error.find("failed to map segment") != std::string::npos) throw std::bad_alloc();
+      if (why.empty() || fs::exists(p)) why = error;
       continue;
     }
     const auto entry = reinterpret_cast<moviecodec_entry>(dlsym(module, "fractais_movie_codec"));
