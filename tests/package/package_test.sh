@@ -40,7 +40,8 @@ expected=(
   usr/share/man/man6/fractais.6.gz usr/share/doc/fractais/copyright
   usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png)
 if [ -x "$build/fractais-tool" ]; then
-  expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz)
+  expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz
+             usr/lib/fractais/fractais-movie.so)
 fi
 for f in "${expected[@]}"; do [ -f "$work/deb/$f" ] || fail "the package lacks /$f"; done
 for size in 32 64 128; do
@@ -166,6 +167,10 @@ if [ -x "$build/fractais-tool" ]; then
   /usr/bin/fractais-tool info "$work/shell/mand.2" >"$work/out" 2>&1 ||
     fail "the installed fractais-tool cannot read mand.2: $(cat "$work/out")"
   ok "the installed fractais-tool reads the rendering"
+  /usr/bin/fractais-tool movie --from "$work/shell/mand.2" "$work/shell/mand.2" --size 64x48 \
+    --seconds 0.2 -o "$work/movie.mp4" >"$work/out" 2>&1 ||
+    fail "the installed fractais-tool makes no movie: $(cat "$work/out")"
+  ok "the installed fractais-tool loads its movie encoder"
 fi
 
 # The desktop entry's command line (no field codes, no quoting), started elsewhere, with
