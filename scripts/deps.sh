@@ -6,7 +6,7 @@ set -euo pipefail
 # libraries: the tool's movies.
 pkgs=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
       libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-      libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+      libavformat-dev libavcodec-dev libavutil-dev)
 # The Debian package: CPack reads the programs' libraries with file and dpkg-shlibdeps.
 if [ "${1:-build}" != build ]; then
   pkgs+=(file dpkg-dev)

@@ -63,7 +63,7 @@ SYSTEM = [
     (("emscripten.h", "emscripten/"), ("host/web_*",)),
     (("png.h", "pngconf.h", "libpng"), ("host/screen_files.cpp", "tests/*")),
     (("CLI/",), ("tools/fractais-tool/*", "tests/fuzz/fuzz_tool*")),
-    (("libavcodec/", "libavformat/", "libavutil/", "libswscale/"), ("tools/fractais-tool/movie*",)),
+    (("libavcodec/", "libavformat/", "libavutil/"), ("tools/fractais-tool/movie*",)),
     (("nlohmann/",), ("tools/fractais-tool/*", "tests/fuzz/fuzz_tool*")),
     (("gtest/", "gmock/"), ("tests/*",)),
     (("benchmark/",), ("bench/*",)),

@@ -122,6 +122,10 @@ TEST(ToolMovie, VideosHoldTheirFramesInTheirCodec) {
        "36",
        1.5},
   };
+  ASSERT_EQ(
+      tool(dir, {"image", "mand", "-200", "-150", "300", "--size", "64x48", "-o", "first.png"})
+          .code,
+      0);
   for (const auto& c : cases) {
     const args a = movie(kDive, c.extra);
     SCOPED_TRACE(shown(a));
@@ -139,7 +143,16 @@ TEST(ToolMovie, VideosHoldTheirFramesInTheirCodec) {
       EXPECT_NEAR(std::stod(got.at("duration")), c.seconds, 0.01);
     }
     const std::vector<uint8_t> bytes = read_bytes(path);
-    if (c.file == "dive.mp4") {  // the index before the pictures, for streaming
+    // The first frame decoded is the first window's picture, to the codec's loss: a
+    // colour or range confused would be far off.
+    const std::string raw =
+        output_of("ffmpeg -v error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    const std::vector<uint8_t> first = testsupport::read_png(dir + "/first.png").rgb;
+    ASSERT_EQ(raw.size(), first.size());
+    double off = 0;
+    for (size_t i = 0; i < raw.size(); ++i) off += std::abs(int(uint8_t(raw[i])) - int(first[i]));
+    EXPECT_LT(off / double(raw.size()), 20);  // about 8; with chroma swapped, 110
+    if (c.file == "dive.mp4") {               // the index before the pictures, for streaming
       EXPECT_LT(offset_of(bytes, "moov"), offset_of(bytes, "mdat"));
     }
     if (c.file.empty() && c.codec == "h264") {
@@ -147,7 +160,7 @@ TEST(ToolMovie, VideosHoldTheirFramesInTheirCodec) {
     }
     fs::remove(path);
   }
-  EXPECT_EQ(names_in(dir), std::set<std::string>{});
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"first.png"});
 }
 
 // Data files the tool renders as the program does: three Mandelbrot windows going in,

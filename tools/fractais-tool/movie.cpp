@@ -141,7 +141,7 @@ void movie(const movieplan& plan) {
   for (int i = 0; i < frames; ++i) {
     const framemaker::frame f = maker.get(i);
     if (folder) folder->add(i + 1, windows[size_t(i)], maker.shape(), f.rows);
-    encoder.add(f.rgb);
+    encoder.add(f.y, f.u, f.v);
     bar.done(i + 1);
   }
   encoder.finish();

@@ -7,7 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
+#include <libavutil/imgutils.h>
 }
 
 #include <cerrno>
@@ -122,7 +122,6 @@ struct encoder {
   AVFormatContext* fmt = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
-  SwsContext* sws = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   int64_t next = 0;  // the next frame's number
@@ -130,7 +129,6 @@ struct encoder {
   ~encoder() {
     av_packet_free(&packet);
     av_frame_free(&frame);
-    sws_freeContext(sws);
     avcodec_free_context(&codec);
     if (fmt != nullptr) {
       freeio(fmt->pb);
@@ -197,7 +195,7 @@ bool encoder::start(bool seekable, bool webm, int fps, int threads, moviecodec_s
   e.time_base = AVRational{1, fps};
   e.framerate = AVRational{fps, 1};
   e.sample_aspect_ratio = AVRational{1, 1};
-  // The pictures' RGB as swscale converts it: BT.601, limited range.
+  // The frames' YUV: BT.601, limited range.
   e.colorspace = AVCOL_SPC_SMPTE170M;
   e.color_range = AVCOL_RANGE_MPEG;
   e.thread_count = threads;
@@ -229,9 +227,6 @@ bool encoder::start(bool seekable, bool webm, int fps, int threads, moviecodec_s
   frame->width = width;
   frame->height = height;
   if (!ok(av_frame_get_buffer(frame, 0), moviecodec_starting, status)) return false;
-  sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
-                       SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (sws == nullptr) return ok(nomemory, moviecodec_starting, status);
 
   AVDictionary* muxing = nullptr;
   if (!webm)
@@ -259,12 +254,12 @@ void* opened(int fd, bool seekable, bool webm, int width, int height, int fps, i
   return nullptr;
 }
 
-bool added(void* self, const uint8_t* rgb, moviecodec_status* status) {
+bool added(void* self, const uint8_t* const planes[3], moviecodec_status* status) {
   encoder& e = *static_cast<encoder*>(self);
   if (!e.ok(av_frame_make_writable(e.frame), moviecodec_encoding, status)) return false;
-  const uint8_t* planes[1] = {rgb};
-  const int strides[1] = {3 * e.width};
-  sws_scale(e.sws, planes, strides, 0, e.height, e.frame->data, e.frame->linesize);
+  const int strides[3] = {e.width, e.width / 2, e.width / 2};
+  av_image_copy(e.frame->data, e.frame->linesize, const_cast<const uint8_t**>(planes), strides,
+                AV_PIX_FMT_YUV420P, e.width, e.height);
   e.frame->pts = e.next++;
   errno = 0;
   return e.ok(avcodec_send_frame(e.codec, e.frame), moviecodec_encoding, status) && e.drain(status);

@@ -23,8 +23,9 @@ struct moviecodec {
   // in and reads back when `seekable` and otherwise writes as a stream; null on failure.
   void* (*open)(int fd, bool seekable, bool webm, int width, int height, int fps, int threads,
                 moviecodec_status* status);
-  // The next frame, height rows of width RGB pixels; false on failure.
-  bool (*add)(void* encoder, const uint8_t* rgb, moviecodec_status* status);
+  // The next frame as YUV 4:2:0 planes (BT.601, limited range): width × height luma
+  // bytes, then (width / 2) × (height / 2) of each chroma; false on failure.
+  bool (*add)(void* encoder, const uint8_t* const planes[3], moviecodec_status* status);
   // The frames still in the encoder and the container's end; false on failure.
   bool (*finish)(void* encoder, moviecodec_status* status);
   void (*close)(void* encoder);

@@ -70,9 +70,10 @@ movie_encoder::~movie_encoder() {
   if (encoder_ != nullptr) codec_->close(encoder_);
 }
 
-void movie_encoder::add(const uint8_t* rgb) {
+void movie_encoder::add(const uint8_t* y, const uint8_t* u, const uint8_t* v) {
   moviecodec_status status;
-  if (!codec_->add(encoder_, rgb, &status)) failed(status);
+  const uint8_t* planes[3] = {y, u, v};
+  if (!codec_->add(encoder_, planes, &status)) failed(status);
 }
 
 void movie_encoder::finish() {

@@ -31,8 +31,9 @@ class movie_encoder {
   movie_encoder(const movie_encoder&) = delete;
   movie_encoder& operator=(const movie_encoder&) = delete;
 
-  // The next frame: size.height rows of size.width RGB pixels, 3 bytes each.
-  void add(const uint8_t* rgb);
+  // The next frame as YUV 4:2:0 (BT.601, limited range): size.width × size.height luma
+  // bytes, and a half-width, half-height plane of each chroma.
+  void add(const uint8_t* y, const uint8_t* u, const uint8_t* v);
   // The frames still in the encoder and the container's end; throws failure as above.
   void finish();
 

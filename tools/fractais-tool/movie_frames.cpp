@@ -51,7 +51,7 @@ void framemaker::open_slot(int i) {
   if (i >= int(windows_.size())) return;
   s.made_from.emplace(windows_[size_t(i)], size_, aa_);
   s.rows.resize(shape_.rowbytes() * size_t(size_.height));
-  s.rgb.resize(size_t(size_.width) * 3 * size_t(size_.height));
+  s.yuv.resize(size_t(size_.width) * size_t(size_.height) * 3 / 2);
   s.rowsleft.store(size_.height, std::memory_order_relaxed);
 }
 
@@ -66,22 +66,64 @@ int64_t framemaker::claim() {
   }
 }
 
+namespace {
+
+// BT.601 in limited range, in integers: of one pixel, or of the sum of four.
+uint8_t luma(int r, int g, int b) { return uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16); }
+uint8_t blue(int r, int g, int b) {
+  return uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+}
+uint8_t red(int r, int g, int b) {
+  return uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+}
+
+}  // namespace
+
+host::Rgb framemaker::pixel(const uint8_t* row, int x) const {
+  if (shape_.palette == nullptr) return {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+  return (*shape_.palette)[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+}
+
+// The chroma of every 2 × 2 block, from the average of its four pixels.
+void framemaker::chroma(slot& s) const {
+  const int w = size_.width, h = size_.height;
+  uint8_t* u = s.yuv.data() + size_t(w) * size_t(h);
+  uint8_t* v = u + size_t(w / 2) * size_t(h / 2);
+  const size_t rowbytes = shape_.rowbytes();
+  for (int y = 0; y < h / 2; ++y) {
+    const uint8_t* top = s.rows.data() + size_t(2 * y) * rowbytes;
+    const uint8_t* bottom = top + rowbytes;
+    for (int x = 0; x < w / 2; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (const host::Rgb& p : {pixel(top, 2 * x), pixel(top, 2 * x + 1), pixel(bottom, 2 * x),
+                                 pixel(bottom, 2 * x + 1)})
+        r += p.r, g += p.g, b += p.b;
+      const size_t at = size_t(y) * size_t(w / 2) + size_t(x);
+      u[at] = blue(r, g, b);
+      v[at] = red(r, g, b);
+    }
+  }
+}
+
+framemaker::frame framemaker::framein(slot& s) const {
+  const uint8_t* y = s.yuv.data();
+  const uint8_t* u = y + size_t(size_.width) * size_t(size_.height);
+  return {s.rows.data(), y, u, u + size_t(size_.width / 2) * size_t(size_.height / 2)};
+}
+
+// Makes row y and its luma; the thread that makes a frame's last row makes its chroma.
 void framemaker::make(int64_t r) {
   const int f = int(r / size_.height), y = int(r % size_.height);
   slot& s = ring_[size_t(f) % ring_.size()];
-  const size_t rowbytes = shape_.rowbytes(), rgbbytes = size_t(size_.width) * 3;
-  uint8_t* row = s.rows.data() + size_t(y) * rowbytes;
-  uint8_t* rgb = s.rgb.data() + size_t(y) * rgbbytes;
+  uint8_t* row = s.rows.data() + size_t(y) * shape_.rowbytes();
+  uint8_t* lumarow = s.yuv.data() + size_t(y) * size_t(size_.width);
   s.made_from->row(y, row);
-  if (shape_.palette == nullptr) {
-    std::copy(row, row + rgbbytes, rgb);
-  } else {
-    for (int x = 0; x < size_.width; ++x) {
-      const host::Rgb& c = (*shape_.palette)[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
-      rgb[3 * x] = c.r, rgb[3 * x + 1] = c.g, rgb[3 * x + 2] = c.b;
-    }
+  for (int x = 0; x < size_.width; ++x) {
+    const host::Rgb p = pixel(row, x);
+    lumarow[x] = luma(p.r, p.g, p.b);
   }
   if (s.rowsleft.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  chroma(s);
   {
     std::lock_guard<std::mutex> lock(m_);
     s.ready = f;
@@ -103,7 +145,7 @@ framemaker::frame framemaker::get(int i) {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_);
-      if (s.ready == i) return {s.rows.data(), s.rgb.data()};
+      if (s.ready == i) return framein(s);
     }
     const int64_t r = claim();
     if (r >= 0) {
@@ -112,7 +154,7 @@ framemaker::frame framemaker::get(int i) {
     }
     std::unique_lock<std::mutex> lock(m_);
     made_.wait(lock, [&] { return s.ready == i; });
-    return {s.rows.data(), s.rgb.data()};
+    return framein(s);
   }
 }
 

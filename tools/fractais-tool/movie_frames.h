@@ -1,6 +1,8 @@
 // The frames of a movie, made ahead of the one who takes them by every thread: the rows
 // of a frame are shared out as `image` shares them, and the threads go on to the next
-// frames while the caller encodes the one before, at most a few frames at once.
+// frames while the caller encodes the one before, at most a few frames at once. Each
+// frame comes as its PNG's rows and as the video's YUV 4:2:0 planes (BT.601, limited
+// range: 16 to 235), converted by the threads too.
 #pragma once
 
 #include <condition_variable>
@@ -18,8 +20,8 @@ namespace tool {
 
 class framemaker {
  public:
-  // The pictures of `windows` at `size` and `aa`, on `threads` threads, the caller's
-  // among them.
+  // The pictures of `windows` at `size` (even width and height) and `aa`, on `threads`
+  // threads, the caller's among them.
   framemaker(const std::vector<window>& windows, imagesize size, int aa, int threads);
   ~framemaker();
   framemaker(const framemaker&) = delete;
@@ -30,7 +32,8 @@ class framemaker {
 
   struct frame {
     const uint8_t* rows;  // shape()'s rows, one after the other
-    const uint8_t* rgb;   // the same, 3 bytes a pixel
+    // Luma, width × height; the two chroma planes, (width / 2) × (height / 2) each.
+    const uint8_t *y, *u, *v;
   };
   // Frame i, asked for in order from 0; valid until the next call.
   frame get(int i);
@@ -38,7 +41,7 @@ class framemaker {
  private:
   struct slot {
     std::optional<picture> made_from;
-    std::vector<uint8_t> rows, rgb;
+    std::vector<uint8_t> rows, yuv;
     std::atomic<int> rowsleft{0};
     int ready = -1;  // the frame it holds, once all of it is made (under m_)
   };
@@ -46,6 +49,9 @@ class framemaker {
   void open_slot(int i);
   int64_t claim();
   void make(int64_t row);
+  host::Rgb pixel(const uint8_t* row, int x) const;
+  void chroma(slot& s) const;
+  frame framein(slot& s) const;
   void work();
 
   const std::vector<window>& windows_;
