@@ -41,7 +41,7 @@ expected=(
   usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png)
 if [ -x "$build/fractais-tool" ]; then
   expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz
-             usr/lib/fractais/fractais-movie.so)
+             usr/libexec/fractais/fractais-movie.so)
 fi
 for f in "${expected[@]}"; do [ -f "$work/deb/$f" ] || fail "the package lacks /$f"; done
 for size in 32 64 128; do

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kModule = "fractais-movie.so";
 
-// The module beside the tool (a build) or in its package's folder of libraries; only
+// The module beside the tool (a build) or in its package's libexec/fractais; only
 // those places, as the running program's own file names them.
 const moviecodec* loadcodec() {
   static const moviecodec* codec = nullptr;
@@ -31,7 +31,7 @@ const moviecodec* loadcodec() {
   self[n] = '\0';
   const fs::path dir = fs::path(self).parent_path();
   std::string why;
-  for (const fs::path& p : {dir / kModule, dir.parent_path() / "lib" / "fractais" / kModule}) {
+  for (const fs::path& p : {dir / kModule, dir.parent_path() / "libexec" / "fractais" / kModule}) {
     void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       const std::string error = dlerror();
