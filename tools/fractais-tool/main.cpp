@@ -195,44 +195,55 @@ int run(int argc, char** argv) {
   std::vector<std::string> mdecimals, mto, mtodecimals, mfrom;
   std::string msize, mseconds, mfps = "30", maa = "1", mthreads = threads, mformat = "mp4";
   CLI::App* movie = app.add_subcommand(
-      "movie", "a zoom from one window to another as an MP4 or WebM video of exact frames");
+      "movie",
+      host::tr("a zoom from one window to another as an MP4 or WebM video of exact frames"));
   margs.add(movie, false);
-  movie->add_option("--window", mdecimals, "the first window in decimals, as image takes it")
+  movie
+      ->add_option("--window", mdecimals,
+                   host::tr("the first window in decimals, as image takes it"))
       ->expected(3)
       ->type_name("LEFT TOP SPAN");
-  movie->add_option("--to", mto, "the last window, hundredths")
+  movie->add_option("--to", mto, host::tr("the last window, hundredths"))
       ->expected(3)
       ->type_name("LEFT TOP SPAN");
-  movie->add_option("--to-window", mtodecimals, "the last window in decimals")
+  movie->add_option("--to-window", mtodecimals, host::tr("the last window in decimals"))
       ->expected(3)
       ->type_name("LEFT TOP SPAN");
   movie
-      ->add_option("--from", mfrom,
-                   "the windows (and c) of mand.N or julia.N files, in order, in place of the "
-                   "windows")
+      ->add_option(
+          "--from", mfrom,
+          host::tr("the windows (and c) of mand.N or julia.N files, in order, in place of the "
+                   "windows"))
       ->expected(2, 1 << 20)
       ->type_name("FILE FILE...");
-  movie->add_option("--size", msize, "width and height in pixels, even")
+  movie->add_option("--size", msize, host::tr("width and height in pixels, even"))
       ->required()
       ->type_name("WxH");
-  movie->add_option("--seconds", mseconds, "the movie's length")->required()->type_name("S");
-  movie->add_option("--fps", mfps, "frames a second, 1 to 240")
+  movie->add_option("--seconds", mseconds, host::tr("the movie's length"))
+      ->required()
+      ->type_name("S");
+  movie->add_option("--fps", mfps, host::tr("frames a second, 1 to 240"))
       ->capture_default_str()
       ->type_name("N");
-  movie->add_option("--aa", maa, "average N x N samples a pixel, 1 to 8")
+  movie->add_option("--aa", maa, host::tr("average N x N samples a pixel, 1 to 8"))
       ->capture_default_str()
       ->type_name("INT");
-  movie->add_option("--threads", mthreads, "threads (default: every core)")->type_name("INT");
+  movie->add_option("--threads", mthreads, host::tr("threads (default: every core)"))
+      ->type_name("INT");
   movie
       ->add_option("--frames", plan.frames,
-                   "also write the frames as DIR/frame-00001.png... and their windows as "
-                   "DIR/windows.txt (a new folder)")
+                   host::tr("also write the frames as DIR/frame-00001.png... and their windows as "
+                            "DIR/windows.txt (a new folder)"))
       ->type_name("DIR");
-  movie->add_option("--format", mformat, "the stream -o - writes: mp4 (fragmented) or webm")
+  movie
+      ->add_option("--format", mformat,
+                   host::tr("the stream -o - writes: mp4 (fragmented) or webm"))
       ->check(CLI::IsMember({"mp4", "webm"}))
       ->capture_default_str();
-  movie->add_flag("--quiet", plan.quiet, "no progress line");
-  movie->add_option("-o,--output", plan.out, "the .mp4 or .webm to write, - for standard output")
+  movie->add_flag("--quiet", plan.quiet, host::tr("no progress line"));
+  movie
+      ->add_option("-o,--output", plan.out,
+                   host::tr("the .mp4 or .webm to write, - for standard output"))
       ->required();
 
   if (argc < 2) {
