@@ -492,15 +492,16 @@ TEST(ToolErrors, AnInterruptedImageLeavesNothing) {
           "--aa", "8", "--threads", "1", "-o", "big.png", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Once the temporary file is there, the signal ends the tool in the middle of it.
-  bool started = false;
-  for (int i = 0; i < 1000 && !started; ++i) {
-    started = !fs::is_empty(dir);
-    if (!started) usleep(10000);
-  }
-  EXPECT_TRUE(started);
-  kill(pid, SIGTERM);
+  // Once the temporary file is there (however long a loaded machine takes to get the tool
+  // going), the signal ends the tool in the middle of it.
   int status = 0;
+  bool ended = false;
+  while (fs::is_empty(dir) && !ended) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) usleep(10000);
+  }
+  ASSERT_FALSE(ended) << "the tool ended before it began its file, status " << status;
+  kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_TRUE(fs::is_empty(dir));
