@@ -11,6 +11,8 @@ fractalnow runs in double precision (-l double), with its default interpolation 
 pixels between computed ones and with every pixel computed (-i 1), and writes a PPM;
 gmic's mandelbrot writes a PGM of its counts (neither compresses).
 
+FRACTAIS_KERNEL chooses image's row kernel, as everywhere; the table names it.
+
 usage: bench/peers.py build/fractais-tool
 """
 import os
@@ -75,6 +77,16 @@ def measure(argv, env, runs, folder):
     return statistics.median(walls), peak_kib / 1024
 
 
+def kernel(tool):
+    """The row kernel image uses here (FRACTAIS_KERNEL, or the fastest), as it names it."""
+    said = subprocess.run([tool, "image", "mand", "-200", "-150", "300", "--size", "1x1",
+                           "--verbose", "-o", "-"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    if said.returncode != 0:
+        sys.exit(said.stderr.strip())
+    return said.stderr.split("kernel ")[1].split(",")[0]
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__.strip().splitlines()[-1])
@@ -83,7 +95,8 @@ def main():
         if shutil.which(program) is None:
             sys.exit(f"peers: {program} is not installed (make bench-peers installs it)")
     cores = os.cpu_count() or 1
-    print(f"start window, 101 iterations, {cores} cores; median of "
+    print(f"start window, 101 iterations, {cores} cores, image's kernel {kernel(tool)}; "
+          f"median of "
           f"{'/'.join(str(RUNS[s]) for s in SIZES)} runs at {'/'.join(map(str, SIZES))} a side")
     print()
     print("| size | threads | program | wall s | peak MiB | its time / image's |")
