@@ -112,7 +112,7 @@ TEST(ToolMovie, VideosHoldTheirFramesInTheirCodec) {
     double seconds;
   } cases[] = {
       {{"-o", "dive.mp4"}, "dive.mp4", "h264", "15", 0.5},
-      {{"-o", "dive.webm"}, "dive.webm", "vp9", "15", 0.5},
+      {{"-o", "dive.WebM"}, "dive.WebM", "vp9", "15", 0.5},
       // Standard output (here a file it does not seek in): a fragmented MP4, a WebM.
       {{"-o", "-"}, "", "h264", "15", 0.5},
       {{"-o", "-", "--format", "webm"}, "", "vp9", "15", 0.5},

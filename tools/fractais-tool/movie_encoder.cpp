@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -51,7 +52,8 @@ const moviecodec* loadcodec() {
 
 movieformat movieformat_of(const std::string& path) {
   const size_t dot = path.rfind('.');
-  const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".mp4") return movieformat::mp4;
   if (ext == ".webm") return movieformat::webm;
   throw failure(host::trf("%s: a movie is .mp4 (H.264) or .webm (VP9)", path.c_str()));
