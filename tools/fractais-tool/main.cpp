@@ -194,7 +194,8 @@ int run(int argc, char** argv) {
 
   viewargs margs;
   tool::movieplan plan;
-  std::vector<std::string> mdecimals, mto, mtodecimals, mfrom;
+  std::vector<std::string> mdecimals, mto, mtodecimals, mfrom, mcentre, mtocentre;
+  std::string mspan, mtospan;
   std::string msize, mseconds, mfps = "30", maa = "1", mthreads = threads, mformat = "mp4";
   CLI::App* movie = app.add_subcommand(
       "movie",
@@ -211,6 +212,16 @@ int run(int argc, char** argv) {
   movie->add_option("--to-window", mtodecimals, host::tr("the last window in decimals"))
       ->expected(3)
       ->type_name("LEFT TOP SPAN");
+  movie->add_option("--center", mcentre, host::tr("the first window's centre, decimals"))
+      ->expected(2)
+      ->type_name("CR CI");
+  movie->add_option("--span", mspan, host::tr("the first window's span about --center"))
+      ->type_name("S");
+  movie->add_option("--to-center", mtocentre, host::tr("the last window's centre, decimals"))
+      ->expected(2)
+      ->type_name("CR CI");
+  movie->add_option("--to-span", mtospan, host::tr("the last window's span about --to-center"))
+      ->type_name("S");
   movie
       ->add_option(
           "--from", mfrom,
@@ -308,7 +319,7 @@ int run(int argc, char** argv) {
     const int edges = margs.given();
     if (!mfrom.empty()) {
       if (!margs.kind.empty() || !mdecimals.empty() || !margs.c.empty() || !mto.empty() ||
-          !mtodecimals.empty())
+          !mtodecimals.empty() || !mcentre.empty() || !mtocentre.empty())
         throw failure(
             host::tr("--from takes the kinds, the windows and c from the files: give it alone"));
       plan.path = tool::moviepath_of(mfrom);
@@ -316,10 +327,19 @@ int run(int argc, char** argv) {
       if (margs.kind.empty())
         throw failure(
             host::tr("movie needs a kind (mand or julia) and two windows, or --from FILES"));
-      if (edges && !mdecimals.empty())
-        throw failure(host::tr("give the first window either as LEFT TOP SPAN or as --window"));
+      if (mcentre.empty() != mspan.empty() || mtocentre.empty() != mtospan.empty())
+        throw failure(host::tr("--center goes with --span, --to-center with --to-span"));
+      if (!mcentre.empty()) mdecimals = tool::centred("--center", mcentre, mspan, plan.size);
+      if (!mtocentre.empty()) {
+        if (!mto.empty() || !mtodecimals.empty())
+          throw failure(host::tr("give the last window as one of --to, --to-window, --to-center"));
+        mtodecimals = tool::centred("--to-center", mtocentre, mtospan, plan.size);
+      }
+      if ((edges > 0) + movie->count("--window") + !mcentre.empty() > 1)
+        throw failure(
+            host::tr("give the first window as one of LEFT TOP SPAN, --window, --center"));
       if (mto.empty() == mtodecimals.empty())
-        throw failure(host::tr("movie needs its last window: --to or --to-window LEFT TOP SPAN"));
+        throw failure(host::tr("movie needs its last window: --to, --to-window or --to-center"));
       const tool::view v = margs.get(false);
       auto windowof = [&](const std::vector<std::string>& hundredths,
                           const std::vector<std::string>& decimals) {
@@ -333,7 +353,8 @@ int run(int argc, char** argv) {
         return tool::inhundredths(h);
       };
       if (mdecimals.empty() && edges < 3)
-        throw failure(host::tr("movie needs its first window: LEFT TOP SPAN, or --window"));
+        throw failure(
+            host::tr("movie needs its first window: LEFT TOP SPAN, --window or --center"));
       plan.path = {windowof({margs.left, margs.top, margs.span}, mdecimals),
                    windowof(mto, mtodecimals)};
     }

@@ -1,5 +1,8 @@
 // What `movie` takes from its command line besides what `image` takes: the path through
 // saved renderings, and the length.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/messages.h"
@@ -28,6 +31,26 @@ std::vector<window> moviepath_of(const std::vector<std::string>& files) {
                               f.c_str(), cof(w).c_str(), files[0].c_str(), cof(first).c_str()));
   }
   return path;
+}
+
+std::vector<std::string> centred(const std::string& option, const std::vector<std::string>& centre,
+                                 const std::string& span, imagesize size) {
+  auto value = [&](const std::string& text) {
+    char* end = nullptr;
+    const long double v = std::strtold(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) ||
+        std::isspace(static_cast<unsigned char>(text[0])))
+      throw failure(host::trf("%s %s is no decimal number", option.c_str(), text.c_str()));
+    return v;
+  };
+  const long double cr = value(centre[0]), ci = value(centre[1]), s = value(span);
+  const long double height = s * size.height / size.width;
+  auto text = [](long double v) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%.21Lg", v);
+    return std::string(t);
+  };
+  return {text(cr - s / 2), text(ci - height / 2), span};
 }
 
 double seconds_of(const std::string& text) {
