@@ -24,8 +24,9 @@ std::vector<window> moviepath_of(const std::vector<std::string>& files) {
     const window &first = path.front(), &w = path.back();
     if (w.julia != first.julia)
       throw failure(host::trf("%s is a %s file and %s a %s file: a movie's files are of one kind",
-                              f.c_str(), w.julia ? "Julia" : "Mandelbrot", files[0].c_str(),
-                              first.julia ? "Julia" : "Mandelbrot"));
+                              f.c_str(), w.julia ? host::tr("Julia") : host::tr("Mandelbrot"),
+                              files[0].c_str(),
+                              first.julia ? host::tr("Julia") : host::tr("Mandelbrot")));
     if (w.julia && (w.cr != first.cr || w.ci != first.ci))
       throw failure(host::trf("%s has c = %s and %s c = %s: a Julia movie's files share c",
                               f.c_str(), cof(w).c_str(), files[0].c_str(), cof(first).c_str()));
