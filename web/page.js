@@ -199,11 +199,13 @@
 
   // The data files the program makes (and the only names it opens).
   var dataName = /^(mand|julia)\.(0|[1-9][0-9]{0,2})$/;
+  // The program's folder, and each file's key in the store.
+  var kFolder = '/dados/';
   var urls = [];
   function storedFiles() {
     var FS = Module.fractaisFS();
     return FS.readdir('/dados').filter(function(name) {
-      return dataName.test(name) && FS.isFile(FS.stat('/dados/' + name).mode);
+      return dataName.test(name) && FS.isFile(FS.stat(kFolder + name).mode);
     }).sort();
   }
   // Each a download link.
@@ -213,7 +215,7 @@
     urls = [];
     links.textContent = '';
     storedFiles().forEach(function(name) {
-      var bytes = FS.readFile('/dados/' + name);
+      var bytes = FS.readFile(kFolder + name);
       var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       urls.push(url);
       var li = document.createElement('li');
@@ -226,19 +228,25 @@
     });
   }
 
-  // What the store holds of each file (its time stamp), to tell which ones a failed save
-  // left out.
-  var stored = {};
+  // Every tab of the site (and the installed app's window) shares one store. A tab saves
+  // only the files it wrote or deleted itself, file by file, never its whole folder over
+  // the others' files; it then tells the other tabs, which take the new files into their
+  // own folders (and so into their lists and their viewers).
+  var tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('fractais-store') : null;
+
+  // The time stamp of each data file as this tab last knew it in the store: a file whose
+  // stamp differs from it has been written here since.
+  var stored = {}, storeRead = false;
   function stamps() {
     var FS = Module.fractaisFS(), out = {};
-    FS.readdir('/dados').forEach(function(name) {
-      if (name === '.' || name === '..') return;
-      out[name] = FS.stat('/dados/' + name).mtime.getTime();
+    storedFiles().forEach(function(name) {
+      out[name] = FS.stat(kFolder + name).mtime.getTime();
     });
     return out;
   }
   function storeReady() {
     stored = stamps();
+    storeRead = true;
     refreshLinks();
   }
 
@@ -246,23 +254,58 @@
   // import the store cannot take is taken back.
   var imported = {};
 
-  // Saves the folder into the store, one save at a time. A save that fails (the store
-  // is full), or never ends (an aborted transaction is not answered), is reported on
-  // the status line and the next save goes ahead.
+  // Saves what this tab changed, one save at a time, in one transaction: a file that
+  // another tab has stored since in a newer version stays as it is, and a file is
+  // removed only in the version this tab knew. A save that fails (the store is full),
+  // or never ends, is reported on the status line and the next save goes ahead.
   var kStoreTimeoutMs = 20000;
   var syncing = null, again = false;
   function syncFiles() {
     page.closedMs = performance.now();
     if (syncing) { again = true; return; }
-    var now = stamps();
+    var FS = Module.fractaisFS(), now = stamps();
     var save = {
       stamps: now,
-      pending: Object.keys(now).filter(function(n) { return stored[n] !== now[n]; }).sort(),
+      written: Object.keys(now).filter(function(n) { return stored[n] !== now[n]; }).sort(),
+      removed: Object.keys(stored).filter(function(n) { return !(n in now); }).sort(),
       over: false,
     };
+    save.pending = save.written.concat(save.removed);
     syncing = save;
     save.timer = setTimeout(function() { saved(save, 'timeout'); }, kStoreTimeoutMs);
-    Module.fractaisFS().syncfs(false, function(err) { saved(save, err); });
+    if (!save.pending.length) { saved(save, null); return; }
+    // The bytes as they are now: the program may write again before the store answers.
+    var entries = {};
+    save.written.forEach(function(n) {
+      var st = FS.stat(kFolder + n);
+      entries[n] = { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(kFolder + n) };
+    });
+    var known = Object.assign({}, stored);
+    Module.fractaisStore(function(err, db) {
+      if (err) { saved(save, err); return; }
+      var t;
+      try {
+        t = db.transaction([Module.fractaisStoreName()], 'readwrite');
+      } catch (e) {
+        saved(save, e);
+        return;
+      }
+      t.oncomplete = function() { saved(save, null); };
+      t.onabort = function() { saved(save, t.error || 'abort'); };
+      var files = t.objectStore(Module.fractaisStoreName());
+      save.written.forEach(function(n) {
+        files.get(kFolder + n).onsuccess = function(e) {
+          var there = e.target.result;
+          if (!there || there.timestamp.getTime() <= now[n]) files.put(entries[n], kFolder + n);
+        };
+      });
+      save.removed.forEach(function(n) {
+        files.get(kFolder + n).onsuccess = function(e) {
+          var there = e.target.result;
+          if (there && there.timestamp.getTime() === known[n]) files.delete(kFolder + n);
+        };
+      });
+    });
   }
   function saved(save, err) {
     if (save.over) return;
@@ -273,8 +316,12 @@
       storeFailed(save.pending, err);
       ++page.storeFailures;
     } else {
-      stored = save.stamps;
-      save.pending.forEach(function(n) { delete imported[n]; });
+      save.written.forEach(function(n) {
+        stored[n] = save.stamps[n];
+        delete imported[n];
+      });
+      save.removed.forEach(function(n) { delete stored[n]; });
+      if (tabs && save.pending.length) tabs.postMessage({ names: save.pending });
       ++page.stores;
     }
     refreshLinks();
@@ -289,13 +336,64 @@
     console.warn('fractais: the files could not be stored:', err);
     names.forEach(function(n) {
       if (!(n in imported)) return;
-      if (imported[n]) FS.writeFile('/dados/' + n, imported[n]);
-      else FS.unlink('/dados/' + n);
+      if (imported[n]) FS.writeFile(kFolder + n, imported[n]);
+      else FS.unlink(kFolder + n);
       delete imported[n];
     });
     var list = names.length ? names.join(', ') : 'Os ficheiros';
     say(list + (names.length > 1 ? ' não foram guardados: ' : ' não foi guardado: ') + why, 15000);
   }
+
+  // What other tabs stored: the files named (or, with none named, every stored file)
+  // are read from the store and taken where they are newer than this tab's own.
+  function readStore(names) {
+    if (!storeRead) return;
+    Module.fractaisStore(function(err, db) {
+      if (err) return;
+      var t = db.transaction([Module.fractaisStoreName()], 'readonly');
+      var files = t.objectStore(Module.fractaisStoreName()), found = {};
+      if (names) {
+        names.forEach(function(n) {
+          files.get(kFolder + n).onsuccess = function(e) { found[n] = e.target.result || null; };
+        });
+      } else {
+        Object.keys(stored).forEach(function(n) { found[n] = null; });
+        files.openCursor().onsuccess = function(e) {
+          var c = e.target.result;
+          if (!c) return;
+          var key = String(c.key);
+          if (key.indexOf(kFolder) === 0) found[key.slice(kFolder.length)] = c.value;
+          c.continue();
+        };
+      }
+      t.oncomplete = function() { merge(found); };
+    });
+  }
+  function merge(found) {
+    var FS = Module.fractaisFS(), mine = stamps(), changed = false;
+    Object.keys(found).forEach(function(n) {
+      if (!dataName.test(n)) return;
+      var entry = found[n], path = kFolder + n;
+      if (entry && entry.contents) {
+        var t = entry.timestamp.getTime();
+        if (n in mine && mine[n] >= t) return;  // this tab's own is as new or newer
+        FS.writeFile(path, entry.contents);
+        FS.utime(path, t, t);
+        stored[n] = t;
+        delete imported[n];
+      } else if (!entry && n in mine && mine[n] === stored[n]) {
+        FS.unlink(path);  // deleted by another tab, and not written here since
+        delete stored[n];
+      } else {
+        return;
+      }
+      changed = true;
+    });
+    if (changed) refreshLinks();
+  }
+  if (tabs) tabs.onmessage = function(e) { if (e.data && Array.isArray(e.data.names)) readStore(e.data.names); };
+  // A page kept asleep in the browser's history heard nothing meanwhile.
+  window.addEventListener('pageshow', function(e) { if (e.persisted) readStore(null); });
 
   // ---- imports ------------------------------------------------------------------------
 
@@ -308,7 +406,7 @@
     if (f.size > kLargestImport)
       return Promise.resolve(f.name + ': tem mais de 1 MiB (' + f.size + ' bytes)');
     return f.arrayBuffer().then(function(data) {
-      var FS = Module.fractaisFS(), path = '/dados/' + f.name;
+      var FS = Module.fractaisFS(), path = kFolder + f.name;
       if (!(f.name in imported)) imported[f.name] = FS.analyzePath(path).exists ? FS.readFile(path) : null;
       FS.writeFile(path, new Uint8Array(data));
       return null;
@@ -344,8 +442,6 @@
     },
     syncFiles: syncFiles,
     storeReady: storeReady,
-    // A save that the store aborted (its transaction), which IDBFS never answers.
-    storeAborted: function(err) { if (syncing) saved(syncing, err || 'abort'); },
     rightArmed: showArmed,
     shutdown: function() {
       ended = true;

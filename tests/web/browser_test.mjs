@@ -15,7 +15,7 @@ import { desktopCases } from './desktop_cases.mjs';
 import { instantClickCases, touchCases } from './input_cases.mjs';
 import { offlineCases } from './offline_cases.mjs';
 import { pageCases } from './page_cases.mjs';
-import { storeCases } from './store_cases.mjs';
+import { storeCases, tabsCases } from './store_cases.mjs';
 import { findOnPath, serve, state } from './support.mjs';
 
 const [site, programArg, modules] = process.argv.slice(2);
@@ -36,7 +36,7 @@ const browser = await chromium.launch({
 });
 const figures = {};
 // One group, or those named in FRACTAIS_WEB_CASES (desktop, instant, touch, page, store,
-// offline).
+// tabs, offline).
 const only = (process.env.FRACTAIS_WEB_CASES || '').split(',').filter(Boolean);
 const wanted = (name) => only.length === 0 || only.includes(name);
 try {
@@ -45,6 +45,7 @@ try {
   if (wanted('touch')) await touchCases(browser, url);
   if (wanted('page')) await pageCases(browser, url, modules, path.join(site, '..', 'screens'));
   if (wanted('store')) await storeCases(browser, url);
+  if (wanted('tabs')) await tabsCases(browser, url);
   if (wanted('offline')) await offlineCases(browser, site);
 } finally {
   await browser.close();
