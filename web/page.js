@@ -583,6 +583,8 @@
       frameContext.fillStyle = '#000';
       frameContext.fillRect(0, 0, 640, 480);
       draw();
+      showView(1, 0, 0);
+      viewSettled();
       if (audio) audio.close();
       showArmed(false);
       restartButton.hidden = false;
