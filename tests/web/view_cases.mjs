@@ -117,9 +117,10 @@ export async function viewCases(browser, url) {
     await pinch((await centre([101, 61, 401, 361])).css);
     const before = await ui.stores();
     const start = await ui.reach(250, 210);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 40 });
+    // Slowed down 20 times, the rendering takes about a second: the two fingers come
+    // while it runs (or with its first point).
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
     await page.touchscreen.tap(...start.css);
-    await sleep(100);
     await touch('touchStart', [start.css, [start.css[0] + 30, start.css[1]]]);
     await sleep(30);
     await touch('touchEnd', []);
