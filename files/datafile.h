@@ -46,6 +46,21 @@ int16_t pointsperaxis(int16_t rr);
 // Points of a whole picture at step `rr`: pointsperaxis squared.
 inline int32_t wholepicture(int16_t rr) { return int32_t(pointsperaxis(rr)) * pointsperaxis(rr); }
 
+// What a reader makes of a data file, from the step its header gives (missing words read
+// as -1) and its length in bytes: damaged when the step is not readable (nothing is
+// drawn), incomplete when the file ends before its last point word (a cut word, or a
+// cut header, counts as missing), complete otherwise (bytes after the last point are
+// not read). The one rule of the viewer and the tool.
+enum class filestate { complete, incomplete, damaged };
+struct filereading {
+  filestate state;
+  int32_t points;  // point words the file holds, at most `whole`; 0 when damaged
+  int32_t whole;   // point words of a complete file at its step; 0 when damaged
+};
+// The header's words: 5, or 9 for a Julia file.
+inline int headerwords(datakind kind) { return kind == datakind::julia ? 9 : 5; }
+filereading readingof(datakind kind, int16_t rr, int64_t length);
+
 // The scan: column offset i = 0, rr, 2rr, ... < 300 outside, row offset j likewise
 // inside; `visit(i, j)` returns false to stop the scan after that point. A step below 1
 // is taken as 1, so the scan always ends.
