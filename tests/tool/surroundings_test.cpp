@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -338,6 +339,15 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
         std::pair{"one-plane.pcx", one_plane}, std::pair{"small.pcx", small_window}})
     write_file(dir + "/" + name, std::string(bytes.begin(), bytes.end()), 0644);
 
+  // Decimals that are not: --window LEFT TOP SPAN, --center CR CI --span S.
+  auto window = [](const char* left, const char* top, const char* span) {
+    return std::vector<std::string>{"image", "mand",   "--window", left, top,
+                                    span,    "--size", "9x9",      "-o", "o.png"};
+  };
+  auto centre = [](const char* cr, const char* ci, const char* span) {
+    return std::vector<std::string>{"image", "mand",   "--center", cr,   ci,     "--span",
+                                    span,    "--size", "9x9",      "-o", "o.png"};
+  };
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -363,6 +373,16 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
       {with(with({"image"}, kMandView),
             {"--size", "9x9", "--threads", "99999999999999999999", "-o", "out.png"}),
        "--threads 99999999999999999999 is out of range"},
+      {window("-0x1p1", "-1.5", "3"), "--window LEFT -0x1p1 is not a decimal number"},
+      {window("0X1.8P1", "-1.5", "3"), "--window LEFT 0X1.8P1 is not a decimal number"},
+      {window(" -2", "-1.5", "3"), "--window LEFT  -2 is not a decimal number"},
+      {window(".", "-1.5", "3"), "--window LEFT . is not a decimal number"},
+      {window("-2", "+-1", "3"), "--window TOP +-1 is not a decimal number"},
+      {window("-2", "e5", "3"), "--window TOP e5 is not a decimal number"},
+      {window("-2", "-1.5", "1e5e3"), "--window SPAN 1e5e3 is not a decimal number"},
+      {centre("inf", "0", "3"), "--center CR inf is not a decimal number"},
+      {centre("0", "nan", "3"), "--center CI nan is not a decimal number"},
+      {centre("0", "0", "1,5"), "--span 1,5 is not a decimal number"},
       {{"info", "\x1b[2J/mand.9"}, "cannot read \\x1B[2J/mand.9: No such file or directory"},
       {{"png", "cut.pcx", "-o", "out.png"}, "cut.pcx: damaged picture"},
       {{"png", "one-plane.pcx", "-o", "out.png"}, "one-plane.pcx: damaged picture"},
@@ -463,6 +483,95 @@ TEST(ToolLimits, ImageGoesOnWithTheThreadsItGets) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_png(dir + "/many.png").rgb, one);
     fs::remove(dir + "/many.png");
+  }
+}
+
+// A picture too large for the memory the tool may have: the workers' rows and bands do not
+// fit. Either the picture is made with what there is, or the tool says so: never an
+// abort, never a temporary left.
+TEST(ToolLimits, ImageWithoutEnoughMemoryEndsCleanly) {
+  const std::string dir = scratch_dir("tool_memory_limit");
+  const result r =
+      tool(dir, with(with({"image"}, kMandView), {"--size", "20000x20000", "-o", "v.png"}), [] {
+#ifdef __SANITIZE_ADDRESS__
+        _exit(77);  // the sanitizer's shadow memory alone is far more
+#endif
+        const rlimit limit{40000u << 10, 40000u << 10};
+        setrlimit(RLIMIT_AS, &limit);
+      });
+  if (r.code == 77) GTEST_SKIP() << "no address-space limit under the sanitizer";
+  if (r.code == 0) {
+    EXPECT_EQ(read_png(dir + "/v.png").width, 20000u);
+  } else {
+    expect_refusal(r, "not enough memory", "image under 40 000 KiB");
+    EXPECT_TRUE(fs::is_empty(dir));
+  }
+}
+
+// Standard output that takes nothing, or fills up: every command ends with one line and
+// exit code 2, never 0.
+TEST(ToolOutputs, StandardOutputThatFailsIsOneLineAndExitTwo) {
+  const std::string dir = folder_with_mand2("tool_stdout_fails");
+  fs::create_directory(dir + "/small");
+  const std::function<void()> devfull = [] {
+    if (freopen("/dev/full", "w", stdout) == nullptr) _exit(77);
+  };
+  // A folder of 16 KiB of its own; a text of every file does not fit.
+  const std::function<void()> smallfolder = [dir] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", (dir + "/small").c_str(), "tmpfs", 0, "size=16k") != 0 ||
+        freopen((dir + "/small/out").c_str(), "w", stdout) == nullptr)
+      _exit(77);
+  };
+  std::vector<std::string> many = {"info"};
+  for (int i = 0; i < 199; ++i) many.push_back("mand.2");
+  const struct {
+    std::vector<std::string> args;
+    std::function<void()> in_child;
+  } cases[] = {
+      {{"info", "mand.2"}, devfull},
+      {{"info", "--json", "mand.2"}, devfull},
+      {many, smallfolder},
+      {{"--help"}, devfull},
+      {{"image", "--help"}, devfull},
+      {{"png", "mand.2", "-o", "-"}, devfull},
+      {with(with({"image"}, kMandView), {"--size", "99x99", "-o", "-"}), devfull},
+      {with(with({"render"}, kMandView), {"--step", "9", "-o", "-"}), devfull},
+      {with(with({"render"}, kMandView), {"--step", "1", "-o", "-"}), smallfolder},
+  };
+  const std::set<std::string> names = names_in(dir);
+  for (const auto& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a.size() > 20 ? "… " : a + " ";
+    const result r = tool(dir, c.args, c.in_child);
+    if (r.code == 77) {
+      std::cout << "not tried here: " << what << "\n";
+      continue;
+    }
+    expect_refusal(r, "cannot write standard output: No space left on device", what);
+    EXPECT_EQ(names_in(dir), names) << what;
+  }
+}
+
+// -o - on a terminal is refused before anything is made.
+TEST(ToolOutputs, DashOnATerminalIsRefused) {
+  const std::string dir = folder_with_mand2("tool_stdout_terminal");
+  const std::function<void()> terminal = [] {
+    const int pty = posix_openpt(O_RDWR | O_NOCTTY);
+    if (pty < 0 || grantpt(pty) != 0 || unlockpt(pty) != 0) _exit(77);
+    const int tty = open(ptsname(pty), O_RDWR | O_NOCTTY);
+    if (tty < 0 || dup2(tty, STDOUT_FILENO) < 0) _exit(77);
+  };
+  const std::set<std::string> names = names_in(dir);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"png", "mand.2", "-o", "-"},
+           with(with({"image"}, kMandView), {"--size", "9x9", "-o", "-"}),
+           with(with({"render"}, kMandView), {"--step", "9", "-o", "-"})}) {
+    const result r = tool(dir, args, terminal);
+    if (r.code == 77) GTEST_SKIP() << "no terminal to be had";
+    expect_refusal(r, "will not write to a terminal: pipe the output, or give -o FILE", args[0]);
+    EXPECT_EQ(names_in(dir), names) << args[0];
   }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/messages.h"
 #include "platform/replace.h"
 #include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
@@ -19,8 +20,6 @@ namespace tool {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kStandardOutput = "-";
 
 // The permission bits of the file that will stand at `path`: those of the regular file
 // there now, or those a plain create gives (mkstemp makes its file 0600). Throws failure
@@ -54,12 +53,21 @@ std::vector<char> sibling_template(const std::string& path) {
   return std::vector<char>(t.begin(), t.end() + 1);
 }
 
+// "$TMPDIR/fractais-tool.XXXXXX" (TMPDIR when it names a folder from the root, else /tmp),
+// for work whose output has no folder of its own.
+std::vector<char> temporary_template() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string t =
+      (tmp != nullptr && tmp[0] == '/' ? fs::path(tmp) : fs::path("/tmp")) / "fractais-tool.XXXXXX";
+  return std::vector<char>(t.begin(), t.end() + 1);
+}
+
 }  // namespace
 
 output_file::output_file(std::string path) : path_(std::move(path)) {
   if (path_ == kStandardOutput) {
     if (isatty(STDOUT_FILENO) == 1)
-      throw failure("will not write a picture to a terminal: pipe it, or give -o FILE");
+      throw failure(host::tr("will not write to a terminal: pipe the output, or give -o FILE"));
     f_ = stdout;
     return;
   }
@@ -120,8 +128,9 @@ void output_file::commit() {
   forget_file();
 }
 
-scratch_folder::scratch_folder(const std::string& path) : mode_(replaceable(path)) {
-  std::vector<char> t = sibling_template(path);
+scratch_folder::scratch_folder(const std::string& path)
+    : mode_(path == kStandardOutput ? 0 : replaceable(path)) {
+  std::vector<char> t = path == kStandardOutput ? temporary_template() : sibling_template(path);
   bool made = false;
   {
     const endings_held held;

@@ -18,6 +18,9 @@
 
 namespace tool {
 
+// The name of standard output, as -o takes it.
+inline constexpr const char* kStandardOutput = "-";
+
 class output_file {
  public:
   // "-" is standard output (refused when it is a terminal). Throws failure when the name
@@ -41,7 +44,8 @@ class output_file {
 
 // A private empty folder beside `path`, for a program that writes under names of its
 // own; removed with whatever it still holds when dropped or ended by a signal. `path`
-// is checked as output_file checks its name.
+// is checked as output_file checks its name; for standard output ("-") the folder is
+// made in the temporary folder ($TMPDIR, else /tmp).
 class scratch_folder {
  public:
   explicit scratch_folder(const std::string& path);  // throws failure
