@@ -503,6 +503,8 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
       {{"image", "--size", "9x9", "-o", "out.png"}, "--from FILE"},
       {{"image", m, "--window", "-2", "-1.5", "--size", "9x9", "-o", "out.png"},
        "--window takes 3 numbers, got 2"},
+      {{"image", m, "--window", "--size", "9x9", "-o", "out.png"},
+       "--window takes 3 numbers, got 0"},
       {{"image", m, "--window", "-0.7", "0.1", "0.01", "-200", "-150", "300", "--size", "9x9", "-o",
         "out.png"},
        "--window takes 3 numbers, got 6"},

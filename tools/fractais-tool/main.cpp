@@ -32,10 +32,16 @@ namespace {
 
 using tool::failure;
 
-// Options of several numbers take every number that follows, so that a count that is
-// wrong is told in the tool's words ("--window takes 3 numbers, got 6").
+// Options of several numbers take every number that follows, none included, so that a
+// count that is wrong is told in the tool's words ("--window takes 3 numbers, got 6").
 CLI::Option* numbers(CLI::Option* o, const char* names) {
   return o->expected(0, CLI::detail::expected_max_vector_size)->type_name(names);
+}
+
+// What such an option was given: CLI11 keeps one empty text for an option without values.
+std::vector<std::string> numbersgiven(std::vector<std::string> values) {
+  if (values.size() == 1 && values[0].empty()) values.clear();
+  return values;
 }
 
 // Usage lines as the tool checks its arguments (CLI11 is told of no required argument, so
@@ -111,6 +117,8 @@ int run(int argc, char** argv) {
   const auto usage = std::make_shared<formatter>();
   app.formatter(usage);
   app.require_subcommand(0, 1);
+  // An option given twice takes its last value, as most commands do.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.allow_extras();
   app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
   app.footer(footer(host::tr("-o - writes the output to standard output.")));
@@ -220,11 +228,15 @@ int run(int argc, char** argv) {
   } else if (*render) {
     refuseextras(*render);
     ra.window.edges = given(redges);
+    ra.window.c = numbersgiven(ra.window.c);
     const tool::renderjob j = tool::checkrender(ra);
     tool::render(j.window, j.step, j.out);
   } else if (*image) {
     refuseextras(*image);
     ia.window.edges = given(iedges);
+    ia.window.c = numbersgiven(ia.window.c);
+    ia.decimals = numbersgiven(ia.decimals);
+    ia.center = numbersgiven(ia.center);
     ia.windowgiven = decimals->count() > 0;
     ia.centergiven = center->count() > 0;
     ia.spangiven = span->count() > 0;
