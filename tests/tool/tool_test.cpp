@@ -406,6 +406,10 @@ TEST(ToolAndViewer, OneVerdictForEveryFile) {
         EXPECT_NE(info.out.find("incomplete, short by " + std::to_string(c.whole - c.points)),
                   std::string::npos)
             << info.out;
+        // The words a cut header lacks are said to be missing, not shown as -1.
+        EXPECT_EQ(info.out.find("missing: the file ends before this word") != std::string::npos,
+                  c.file.size() < (c.julia ? 18u : 10u))
+            << info.out;
         EXPECT_EQ(png.code, 0) << png.err;
         EXPECT_EQ(png.err, said + " incomplete: " + std::to_string(c.points) + " of " +
                                std::to_string(c.whole) + " points\n");

@@ -74,8 +74,32 @@ hundredths_window hundredths(const windowarguments& a, bool withedges) {
   return h;
 }
 
-window imagewindow(const imagearguments& a, imagesize size, int aa) {
-  const windowarguments& k = a.window;
+}  // namespace
+
+datakind kindoption(const std::string& kind) {
+  if (kind.empty()) return datakind::none;
+  if (kind == "mand") return datakind::mandelbrot;
+  if (kind == "julia") return datakind::julia;
+  if (kind == "map") return datakind::map;
+  throw failure(host::trf("--kind %s is none of mand, julia and map", kind.c_str()));
+}
+
+pngjob checkpng(const pngarguments& a) {
+  need(!a.file.empty(), host::tr("png needs the file to draw"));
+  return {a.file, a.out.empty() ? a.file + ".png" : a.out, kindoption(a.kind),
+          int(within("--scale", a.scale, 1, 16)), a.fill};
+}
+
+renderjob checkrender(const renderarguments& a) {
+  need(!a.window.kind.empty() && a.window.edges == 3, host::tr("render needs KIND LEFT TOP SPAN"));
+  need(!a.step.empty(), host::tr("render needs --step, 1 to 99"));
+  need(!a.out.empty(), host::tr("render needs -o FILE (- for standard output)"));
+  const hundredths_window w = hundredths(a.window, true);
+  return {w, int16_t(within("--step", a.step, 1, 99)), a.out};
+}
+
+window checkwindow(const windowforms& a, imagesize size, int aa) {
+  const windowarguments& k = a.hundredths;
   const int forms = (k.edges > 0) + a.windowgiven + (a.centergiven || a.spangiven);
   if (!a.from.empty()) {
     if (!k.kind.empty() || forms > 0 || !k.c.empty())
@@ -113,30 +137,6 @@ window imagewindow(const imagearguments& a, imagesize size, int aa) {
   return w;
 }
 
-}  // namespace
-
-datakind kindoption(const std::string& kind) {
-  if (kind.empty()) return datakind::none;
-  if (kind == "mand") return datakind::mandelbrot;
-  if (kind == "julia") return datakind::julia;
-  if (kind == "map") return datakind::map;
-  throw failure(host::trf("--kind %s is none of mand, julia and map", kind.c_str()));
-}
-
-pngjob checkpng(const pngarguments& a) {
-  need(!a.file.empty(), host::tr("png needs the file to draw"));
-  return {a.file, a.out.empty() ? a.file + ".png" : a.out, kindoption(a.kind),
-          int(within("--scale", a.scale, 1, 16)), a.fill};
-}
-
-renderjob checkrender(const renderarguments& a) {
-  need(!a.window.kind.empty() && a.window.edges == 3, host::tr("render needs KIND LEFT TOP SPAN"));
-  need(!a.step.empty(), host::tr("render needs --step, 1 to 99"));
-  need(!a.out.empty(), host::tr("render needs -o FILE (- for standard output)"));
-  const hundredths_window w = hundredths(a.window, true);
-  return {w, int16_t(within("--step", a.step, 1, 99)), a.out};
-}
-
 imagejob checkimage(const imagearguments& a) {
   need(!a.size.empty(), host::tr("image needs --size WIDTHxHEIGHT"));
   need(!a.out.empty(), host::tr("image needs -o FILE (- for standard output)"));
@@ -147,7 +147,7 @@ imagejob checkimage(const imagearguments& a) {
                           ? std::max(1u, std::thread::hardware_concurrency())
                           : number("--threads", a.threads, 1, LLONG_MAX, "at least 1");
   j.threads = int(std::min(t, kMostThreads));
-  j.w = imagewindow(a, j.size, j.aa);
+  j.w = checkwindow(a.window, j.size, j.aa);
   j.out = a.out;
   return j;
 }

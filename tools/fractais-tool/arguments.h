@@ -44,13 +44,20 @@ struct renderjob {
 };
 renderjob checkrender(const renderarguments& a);
 
-// image takes the window in one of four forms: LEFT TOP SPAN (hundredths), --window LEFT
-// TOP SPAN or --center CR CI --span S (decimals), or --from FILE.
+// A picture's window in one of four forms: LEFT TOP SPAN (hundredths), --window LEFT TOP
+// SPAN or --center CR CI --span S (decimals), or --from FILE.
+struct windowforms {
+  windowarguments hundredths;                 // KIND LEFT TOP SPAN and --c
+  std::vector<std::string> decimals, center;  // --window, --center
+  std::string span, from;                     // --span, --from
+  bool windowgiven = false, centergiven = false, spangiven = false;
+};
+// The window of the one form given, for a picture of `size` at aa × aa samples a pixel.
+window checkwindow(const windowforms& f, imagesize size, int aa);
+
 struct imagearguments {
-  windowarguments window;
-  std::vector<std::string> decimals, center;  // --window, --center (empty: not given)
-  std::string span, from, size, aa = "1", threads, out;
-  bool spangiven = false, windowgiven = false, centergiven = false;
+  windowforms window;
+  std::string size, aa = "1", threads, out;
 };
 struct imagejob {
   window w;

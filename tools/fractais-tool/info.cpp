@@ -98,10 +98,13 @@ std::string astext(const datafile& d) {
   const viewheader& v = d.header;
   std::ostringstream o;
   o << host::escaped(d.path) << ": " << words(d.kind).title << "\n";
+  // A header cut short reads its missing words as -1: those are said to be missing.
+  int word = 0;
   auto line = [&](const std::string& field, const std::string& meaning) {
     char label[32];
     std::snprintf(label, sizeof label, "  %-6s", field.c_str());
-    o << label << meaning << "\n";
+    const bool missing = 2u * unsigned(++word) > d.length;
+    o << label << (missing ? host::tr("missing: the file ends before this word") : meaning) << "\n";
   };
   if (d.kind == datakind::julia) {
     const juliaheader& h = d.julia;
@@ -121,8 +124,9 @@ std::string astext(const datafile& d) {
                  decimal(v.x3) + ")");
   line("x4", std::to_string(v.x4) + ": vertical span of the 300 rows, hundredths (" +
                  decimal(v.x4) + ")");
-  o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
-    << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
+  if (2u * unsigned(word) <= d.length)
+    o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
+      << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
   if (d.kind == datakind::julia) o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
   o << "  points: " << d.perside << " x " << d.perside << " = " << d.reading.whole << " expected, "
     << d.present << " present: ";

@@ -162,25 +162,25 @@ int run(int argc, char** argv) {
 
   tool::imagearguments ia;
   CLI::App* image = app.add_subcommand("image", host::tr("the same picture as a PNG of any size"));
-  const std::vector<CLI::Option*> iedges = addwindow(image, ia.window);
+  const std::vector<CLI::Option*> iedges = addwindow(image, ia.window.hundredths);
   CLI::Option* decimals = numbers(
-      image->add_option("--window", ia.decimals,
+      image->add_option("--window", ia.window.decimals,
                         host::tr("the window in decimals, in place of LEFT TOP SPAN (image mand "
                                  "--window -0.7453 0.1127 0.0005), rounded to single precision "
                                  "as hundredths are")),
       "LEFT TOP SPAN");
   CLI::Option* center = numbers(
-      image->add_option("--center", ia.center,
+      image->add_option("--center", ia.window.center,
                         host::tr("the picture's centre in decimals, with --span (image mand "
                                  "--center -0.75 0 --span 3)")),
       "CR CI");
   CLI::Option* span = image
-                          ->add_option("--span", ia.span,
+                          ->add_option("--span", ia.window.span,
                                        host::tr("with --center: the width of the window across "
                                                 "the picture's shorter side, a decimal"))
                           ->type_name("S");
   image
-      ->add_option("--from", ia.from,
+      ->add_option("--from", ia.window.from,
                    host::tr("the window (and a Julia file's c) of a mand.N or julia.N file, in "
                             "place of KIND LEFT TOP SPAN"))
       ->type_name("FILE");
@@ -233,13 +233,14 @@ int run(int argc, char** argv) {
     tool::render(j.window, j.step, j.out);
   } else if (*image) {
     refuseextras(*image);
-    ia.window.edges = given(iedges);
-    ia.window.c = numbersgiven(ia.window.c);
-    ia.decimals = numbersgiven(ia.decimals);
-    ia.center = numbersgiven(ia.center);
-    ia.windowgiven = decimals->count() > 0;
-    ia.centergiven = center->count() > 0;
-    ia.spangiven = span->count() > 0;
+    tool::windowforms& w = ia.window;
+    w.hundredths.edges = given(iedges);
+    w.hundredths.c = numbersgiven(w.hundredths.c);
+    w.decimals = numbersgiven(w.decimals);
+    w.center = numbersgiven(w.center);
+    w.windowgiven = decimals->count() > 0;
+    w.centergiven = center->count() > 0;
+    w.spangiven = span->count() > 0;
     const tool::imagejob j = tool::checkimage(ia);
     tool::image(j.w, j.size, j.aa, j.threads, j.out);
   }
