@@ -299,7 +299,9 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
   for (const command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_ignored");
     const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
-    usleep(10000);
+    // Sent once the tool has made something, so that it is past the start of its child
+    // however slow the machine: a hangup before the child ignores it would end it.
+    for (int i = 0; i < 5000 && names_in(dir).empty(); ++i) usleep(1000);
     kill(pid, SIGHUP);
     const result r = tooltest::finish(dir, pid);
     EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
