@@ -209,6 +209,26 @@ TEST(ToolImage, WindowInDecimalsAndFromAFile) {
   const std::vector<std::string> julia = {j, "-200", "-113", "400", "--c", "-75", "10"};
   EXPECT_EQ(bytes({j, "--window", "-2", "-1.13", "4.00", "--c", "-75", "10"}), bytes(julia));
 
+  // Every decimal form: signs, a point at either end, exponents.
+  EXPECT_EQ(bytes({m, "--window", "-2e0", "-15E-1", "+3."}), bytes({m, "-200", "-150", "300"}));
+  EXPECT_EQ(bytes({m, "--window", "-0.8", ".1", "0.40"}), bytes({m, "-80", "10", "40"}));
+
+  // Centre and span: the span across the shorter side, the window's edges half of each
+  // side away from the centre, for pictures wider and taller than high.
+  auto sized = [&](const std::string& size, std::vector<std::string> args) {
+    args.insert(args.begin(), {"image", m});
+    args.insert(args.end(), {"--size", size, "-o", "sized.png"});
+    const result r = tool(dir, args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return read_bytes(dir + "/sized.png");
+  };
+  EXPECT_EQ(sized("300x200", {"--center", "-0.5", "0", "--span", "2"}),
+            sized("300x200", {"--window", "-2", "-1", "3"}));
+  EXPECT_EQ(sized("200x300", {"--center", "-0.5", "0", "--span", "2"}),
+            sized("200x300", {"--window", "-1.5", "-1.5", "2"}));
+  EXPECT_EQ(sized("64x64", {"--center", "-0.5", "0", "--span", "3"}),
+            sized("64x64", {"-200", "-150", "300"}));
+
   std::vector<std::string> render = julia;
   render.insert(render.begin(), "render");
   render.insert(render.end(), {"--step", "5", "-o", "julia.4"});
@@ -509,6 +529,8 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
        "--window takes 3 numbers, got 2"},
       {{"image", m, "--window", "--size", "9x9", "-o", "out.png"},
        "--window takes 3 numbers, got 0"},
+      {{"image", m, "--window", "-.8", "0.1", "0.4", "--size", "9x9", "-o", "out.png"},
+       "unexpected argument -.8: write a negative decimal with a digit before its point (-0.8)"},
       {{"image", m, "--window", "-0.7", "0.1", "0.01", "-200", "-150", "300", "--size", "9x9", "-o",
         "out.png"},
        "--window takes 3 numbers, got 6"},

@@ -88,6 +88,12 @@ int given(const std::vector<CLI::Option*>& options) {
 void refuseextras(const CLI::App& cmd) {
   for (const std::string& a : cmd.remaining()) {
     const bool option = a.size() > 1 && a[0] == '-' && (a[1] < '0' || a[1] > '9') && a[1] != '.';
+    // The parser takes "-.5" for an option, not for a number.
+    if (a.size() > 2 && a[0] == '-' && a[1] == '.' && a[2] >= '0' && a[2] <= '9')
+      throw failure(
+          host::trf("unexpected argument %s: write a negative decimal with a digit "
+                    "before its point (-0%s)",
+                    a.c_str(), a.c_str() + 1));
     throw failure(option ? host::trf("unknown option %s", a.c_str())
                          : host::trf("unexpected argument %s", a.c_str()));
   }

@@ -55,10 +55,10 @@ bool decimalform(const std::string& s) {
 const char* numberforms() {
   return host::tr(
       "Whole numbers (values in hundredths, --step, --aa, --threads, --scale and the two of "
-      "--size) are digits with an optional minus sign: -200. Decimals (--window, --center, --span) "
-      "are "
-      "digits with an optional sign, one decimal point and an exponent: -0.75, .5, 5e-4. "
-      "Hexadecimal numbers, inf, nan, commas and spaces are refused.");
+      "--size) are digits with an optional minus sign: -200. Decimals (--window, --center, "
+      "--span) are digits with an optional sign, one decimal point and an exponent: -0.75, "
+      ".5, 5e-4 (a negative one with a digit before its point). Hexadecimal numbers, inf, "
+      "nan, commas and spaces are refused.");
 }
 
 long double decimalnumber(const std::string& name, const std::string& text) {
