@@ -117,6 +117,133 @@ std::string footer(const char* dash) {
          " " + tool::numberforms() + " " + dash;
 }
 
+// Each command: its subcommand and arguments declared on `app`, and, once parsed, its
+// arguments checked (arguments.cpp) and the command run; gives the exit code.
+struct infocommand {
+  std::vector<std::string> files;
+  std::string kind;
+  bool json = false;
+  CLI::App* cmd = nullptr;
+
+  void declare(CLI::App& app, formatter& usage) {
+    cmd = app.add_subcommand("info", host::tr("header fields and completeness of data files"));
+    usage.needed.insert(
+        cmd->add_option("files", files, host::tr("mand.N, julia.N or julia.dem files")));
+    cmd->add_flag("--json", json, host::tr("one JSON object a line for every file"));
+    addkind(cmd, kind);
+  }
+  int run() const {
+    if (files.empty()) throw failure(host::tr("info needs the files to read"));
+    return tool::info(files, tool::kindoption(kind), json) ? 0 : tool::kFailed;
+  }
+};
+
+struct pngcommand {
+  tool::pngarguments a;
+  CLI::App* cmd = nullptr;
+
+  void declare(CLI::App& app, formatter& usage) {
+    cmd = app.add_subcommand(
+        "png", host::tr("a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG"));
+    usage.needed.insert(
+        cmd->add_option("file", a.file, host::tr("mand.N, julia.N, julia.dem or a .pcx picture")));
+    cmd->add_option("-o,--output", a.out,
+                    host::tr("the PNG to write, - for standard output (default: FILE.png)"));
+    cmd->add_option("--scale", a.scale, host::tr("enlarge 1 to 16 times, without smoothing"))
+        ->type_name("INT");
+    cmd->add_flag("--fill", a.fill,
+                  host::tr("paint each point's step x step block, not the point alone"));
+    addkind(cmd, a.kind);
+    cmd->footer(footer(host::tr("-o - writes the PNG to standard output.")));
+  }
+  int run() const {
+    const tool::pngjob j = tool::checkpng(a);
+    tool::png(j.file, j.kind, j.out, j.scale, j.fill);
+    return 0;
+  }
+};
+
+struct rendercommand {
+  tool::renderarguments a;
+  CLI::App* cmd = nullptr;
+  std::vector<CLI::Option*> edges;
+
+  void declare(CLI::App& app, formatter& usage) {
+    cmd = app.add_subcommand(
+        "render", host::tr("write the data file the program's renderer writes for these values"));
+    edges = addwindow(cmd, a.window);
+    usage.needed.insert(edges.begin(), edges.end());
+    usage.needed.insert(cmd->get_option("KIND"));
+    cmd->add_option("--step", a.step, host::tr("step between computed points, 1 to 99 (required)"))
+        ->type_name("INT");
+    cmd->add_option("-o,--output", a.out,
+                    host::tr("the data file to write, - for standard output (required)"));
+    cmd->footer(footer(host::tr("-o - writes the data file to standard output.")));
+  }
+  int run() {
+    a.window.edges = given(edges);
+    a.window.c = numbersgiven(a.window.c);
+    const tool::renderjob j = tool::checkrender(a);
+    tool::render(j.window, j.step, j.out);
+    return 0;
+  }
+};
+
+struct imagecommand {
+  tool::imagearguments a;
+  CLI::App* cmd = nullptr;
+  std::vector<CLI::Option*> edges;
+  CLI::Option *decimals = nullptr, *center = nullptr, *span = nullptr;
+
+  void declare(CLI::App& app) {
+    cmd = app.add_subcommand("image", host::tr("the same picture as a PNG of any size"));
+    tool::windowforms& w = a.window;
+    edges = addwindow(cmd, w.hundredths);
+    decimals = numbers(
+        cmd->add_option("--window", w.decimals,
+                        host::tr("the window in decimals, in place of LEFT TOP SPAN (image mand "
+                                 "--window -0.7453 0.1127 0.0005), rounded to single precision "
+                                 "as hundredths are")),
+        "LEFT TOP SPAN");
+    center = numbers(cmd->add_option("--center", w.center,
+                                     host::tr("the picture's centre in decimals, with --span "
+                                              "(image mand --center -0.75 0 --span 3)")),
+                     "CR CI");
+    span = cmd->add_option("--span", w.span,
+                           host::tr("with --center: the width of the window across the "
+                                    "picture's shorter side, a decimal"))
+               ->type_name("S");
+    cmd->add_option("--from", w.from,
+                    host::tr("the window (and a Julia file's c) of a mand.N or julia.N file, in "
+                             "place of KIND LEFT TOP SPAN"))
+        ->type_name("FILE");
+    cmd->add_option("--size", a.size,
+                    host::tr("width and height in pixels, up to 20000x20000 (required)"))
+        ->type_name("WxH");
+    cmd->add_option("--aa", a.aa, host::tr("average N x N samples a pixel, 1 to 8"))
+        ->capture_default_str()
+        ->type_name("INT");
+    cmd->add_option("--threads", a.threads, host::tr("threads (default: every core)"))
+        ->type_name("INT");
+    cmd->add_option("-o,--output", a.out,
+                    host::tr("the PNG to write, - for standard output (required)"));
+    cmd->footer(footer(host::tr("-o - writes the PNG to standard output.")));
+  }
+  int run() {
+    tool::windowforms& w = a.window;
+    w.hundredths.edges = given(edges);
+    w.hundredths.c = numbersgiven(w.hundredths.c);
+    w.decimals = numbersgiven(w.decimals);
+    w.center = numbersgiven(w.center);
+    w.windowgiven = decimals->count() > 0;
+    w.centergiven = center->count() > 0;
+    w.spangiven = span->count() > 0;
+    const tool::imagejob j = tool::checkimage(a);
+    tool::image(j.w, j.size, j.aa, j.threads, j.out);
+    return 0;
+  }
+};
+
 int run(int argc, char** argv) {
   CLI::App app{host::tr("Inspect, convert and render the fractal data files of fractais."),
                "fractais-tool"};
@@ -128,81 +255,15 @@ int run(int argc, char** argv) {
   app.allow_extras();
   app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
   app.footer(footer(host::tr("-o - writes the output to standard output.")));
-
-  std::vector<std::string> infofiles;
-  std::string infokind;
-  bool json = false;
-  CLI::App* info =
-      app.add_subcommand("info", host::tr("header fields and completeness of data files"));
-  usage->needed.insert(
-      info->add_option("files", infofiles, host::tr("mand.N, julia.N or julia.dem files")));
-  info->add_flag("--json", json, host::tr("one JSON object a line for every file"));
-  addkind(info, infokind);
-
-  tool::pngarguments pa;
-  CLI::App* png = app.add_subcommand(
-      "png", host::tr("a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG"));
-  usage->needed.insert(
-      png->add_option("file", pa.file, host::tr("mand.N, julia.N, julia.dem or a .pcx picture")));
-  png->add_option("-o,--output", pa.out,
-                  host::tr("the PNG to write, - for standard output (default: FILE.png)"));
-  png->add_option("--scale", pa.scale, host::tr("enlarge 1 to 16 times, without smoothing"))
-      ->type_name("INT");
-  png->add_flag("--fill", pa.fill,
-                host::tr("paint each point's step x step block, not the point alone"));
-  addkind(png, pa.kind);
-  png->footer(footer(host::tr("-o - writes the PNG to standard output.")));
-
-  tool::renderarguments ra;
-  CLI::App* render = app.add_subcommand(
-      "render", host::tr("write the data file the program's renderer writes for these values"));
-  const std::vector<CLI::Option*> redges = addwindow(render, ra.window);
-  usage->needed.insert(redges.begin(), redges.end());
-  usage->needed.insert(render->get_option("KIND"));
-  render
-      ->add_option("--step", ra.step, host::tr("step between computed points, 1 to 99 (required)"))
-      ->type_name("INT");
-  render->add_option("-o,--output", ra.out,
-                     host::tr("the data file to write, - for standard output (required)"));
-  render->footer(footer(host::tr("-o - writes the data file to standard output.")));
-
-  tool::imagearguments ia;
-  CLI::App* image = app.add_subcommand("image", host::tr("the same picture as a PNG of any size"));
-  const std::vector<CLI::Option*> iedges = addwindow(image, ia.window.hundredths);
-  CLI::Option* decimals = numbers(
-      image->add_option("--window", ia.window.decimals,
-                        host::tr("the window in decimals, in place of LEFT TOP SPAN (image mand "
-                                 "--window -0.7453 0.1127 0.0005), rounded to single precision "
-                                 "as hundredths are")),
-      "LEFT TOP SPAN");
-  CLI::Option* center = numbers(
-      image->add_option("--center", ia.window.center,
-                        host::tr("the picture's centre in decimals, with --span (image mand "
-                                 "--center -0.75 0 --span 3)")),
-      "CR CI");
-  CLI::Option* span = image
-                          ->add_option("--span", ia.window.span,
-                                       host::tr("with --center: the width of the window across "
-                                                "the picture's shorter side, a decimal"))
-                          ->type_name("S");
-  image
-      ->add_option("--from", ia.window.from,
-                   host::tr("the window (and a Julia file's c) of a mand.N or julia.N file, in "
-                            "place of KIND LEFT TOP SPAN"))
-      ->type_name("FILE");
-  image
-      ->add_option("--size", ia.size,
-                   host::tr("width and height in pixels, up to 20000x20000 (required)"))
-      ->type_name("WxH");
-  image->add_option("--aa", ia.aa, host::tr("average N x N samples a pixel, 1 to 8"))
-      ->capture_default_str()
-      ->type_name("INT");
-  image->add_option("--threads", ia.threads, host::tr("threads (default: every core)"))
-      ->type_name("INT");
-  image->add_option("-o,--output", ia.out,
-                    host::tr("the PNG to write, - for standard output (required)"));
-  image->footer(footer(host::tr("-o - writes the PNG to standard output.")));
-  for (CLI::App* cmd : {info, png, render, image}) cmd->allow_extras();
+  infocommand info;
+  pngcommand png;
+  rendercommand render;
+  imagecommand image;
+  info.declare(app, *usage);
+  png.declare(app, *usage);
+  render.declare(app, *usage);
+  image.declare(app);
+  for (CLI::App* cmd : {info.cmd, png.cmd, render.cmd, image.cmd}) cmd->allow_extras();
 
   if (argc < 2) {
     std::fputs(app.help().c_str(), stderr);
@@ -221,36 +282,11 @@ int run(int argc, char** argv) {
   refuseextras(app);
   if (app.get_subcommands().empty())
     throw failure(host::tr("give a command: info, png, render or image (fractais-tool --help)"));
-
-  if (*info) {
-    refuseextras(*info);
-    if (infofiles.empty()) throw failure(host::tr("info needs the files to read"));
-    return tool::info(infofiles, tool::kindoption(infokind), json) ? 0 : tool::kFailed;
-  }
-  if (*png) {
-    refuseextras(*png);
-    const tool::pngjob j = tool::checkpng(pa);
-    tool::png(j.file, j.kind, j.out, j.scale, j.fill);
-  } else if (*render) {
-    refuseextras(*render);
-    ra.window.edges = given(redges);
-    ra.window.c = numbersgiven(ra.window.c);
-    const tool::renderjob j = tool::checkrender(ra);
-    tool::render(j.window, j.step, j.out);
-  } else if (*image) {
-    refuseextras(*image);
-    tool::windowforms& w = ia.window;
-    w.hundredths.edges = given(iedges);
-    w.hundredths.c = numbersgiven(w.hundredths.c);
-    w.decimals = numbersgiven(w.decimals);
-    w.center = numbersgiven(w.center);
-    w.windowgiven = decimals->count() > 0;
-    w.centergiven = center->count() > 0;
-    w.spangiven = span->count() > 0;
-    const tool::imagejob j = tool::checkimage(ia);
-    tool::image(j.w, j.size, j.aa, j.threads, j.out);
-  }
-  return 0;
+  refuseextras(*app.get_subcommands()[0]);
+  if (*info.cmd) return info.run();
+  if (*png.cmd) return png.run();
+  if (*render.cmd) return render.run();
+  return image.run();
 }
 
 }  // namespace
