@@ -1,5 +1,6 @@
 #include "tools/fractais-tool/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <thread>
@@ -131,9 +132,7 @@ window checkwindow(const windowforms& a, imagesize size, int aa) {
   need(k.edges == 3, host::tr("image needs the window: LEFT TOP SPAN, --window LEFT TOP SPAN, or "
                               "--center CR CI --span S"));
   const window w = inhundredths(hundredths(k, true));
-  if (!(w.span > 0))
-    throw failure(host::trf("SPAN %s is not above 0: a picture needs a window of some width",
-                            k.span.c_str()));
+  needwidth(w, "SPAN", k.span);
   return w;
 }
 

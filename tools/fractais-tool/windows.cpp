@@ -56,9 +56,7 @@ std::string shortest(float v) {
 // resolution; `spanname` and `option` name the span and the form in the messages.
 window checked(const window& w, const std::string& spanname, const std::string& spantext,
                const std::string& option, imagesize size, int aa) {
-  if (!(w.span > 0))
-    throw failure(host::trf("%s %s is not above 0: a picture needs a window of some width",
-                            spanname.c_str(), spantext.c_str()));
+  needwidth(w, spanname, spantext);
   const int columns = size.width * aa;
   const float step = w.span / float(columns);
   if (step >= coarsest(w, size, w.span)) return w;
@@ -75,6 +73,12 @@ window checked(const window& w, const std::string& spanname, const std::string& 
 }
 
 }  // namespace
+
+void needwidth(const window& w, const std::string& name, const std::string& text) {
+  if (!(w.span > 0))
+    throw failure(host::trf("%s %s is not above 0: a picture needs a window of some width",
+                            name.c_str(), text.c_str()));
+}
 
 window indecimals(const std::string& left, const std::string& top, const std::string& span,
                   const hundredths_window& julia, imagesize size, int aa) {

@@ -46,6 +46,10 @@ window indecimals(const std::string& left, const std::string& top, const std::st
 window centred(const std::string& cr, const std::string& ci, const std::string& span,
                const hundredths_window& julia, imagesize size, int aa);
 
+// Throws failure unless `w`'s span is above 0; `name` and `text` are the span as given
+// ("SPAN", "-300"): "SPAN -300 is not above 0: a picture needs a window of some width".
+void needwidth(const window& w, const std::string& name, const std::string& text);
+
 // The window and, for a Julia file, c of a data file's header; throws failure when the
 // file cannot be read, is damaged, or ends within its header.
 window ofdatafile(const std::string& path);
