@@ -364,6 +364,8 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
        "cannot write mand.5: File too large", file_size_limit(100000)},
       {with(with({"render"}, kMandView), {"--step", "1", "-o", "mand.5"}),
        "cannot write mand.5: No space left on device", full_disk(dir)},
+      {with(with({"render"}, kMandView), {"--step", "9", "-o", "-"}),
+       "cannot make a working folder in /proc: ", [] { setenv("TMPDIR", "/proc", 1); }},
       {{"render", "mand", "0x10", "-150", "300", "--step", "1", "-o", "mand.5"},
        "LEFT 0x10 is not a whole decimal number"},
       {{"render", "mand", "-200", "99999999999999999999", "300", "--step", "1", "-o", "mand.5"},

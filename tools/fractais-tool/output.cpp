@@ -137,6 +137,8 @@ scratch_folder::scratch_folder(const std::string& path)
     made = mkdtemp(t.data()) != nullptr;
     if (made) remember_folder(t.data());
   }
+  if (!made && path == kStandardOutput)
+    fail_errno("cannot make a working folder in", fs::path(t.data()).parent_path().string());
   if (!made) fail_errno("cannot write", path);
   dir_ = t.data();
 }
