@@ -54,6 +54,15 @@ class formatter : public CLI::Formatter {
     if (needed.count(o) == 0 || usage.size() < 2 || usage.front() != '[') return usage;
     return usage.substr(1, usage.size() - 2);
   }
+  // The numbers an option takes are named ("--c CR CI"), without CLI11's "..." after them.
+  std::string make_option_opts(const CLI::Option* o) const override {
+    std::string opts = CLI::Formatter::make_option_opts(o);
+    const std::string more = " ...";
+    if (opts.size() >= more.size() &&
+        opts.compare(opts.size() - more.size(), more.size(), more) == 0)
+      opts.erase(opts.size() - more.size());
+    return opts;
+  }
   std::set<const CLI::Option*> needed;
 };
 
