@@ -451,6 +451,7 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
   const std::string dir = scratch_dir("tool_errors");
   words(dir + "/mand.5", {-3, -200, -150, 300, 300});
   words(dir + "/julia.6", {1, 0, 1, 0, 2});
+  words(dir + "/julia.9", {0, -32768, 1, 5, 5, -200, -200, 400, 400});
   words(dir + "/mand.2", {2, -200, -150, 300, 300, 50});
   fs::create_directory(dir + "/mand.8");
   fs::create_directory(dir + "/taken.png");
@@ -560,6 +561,8 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
        "mand.5 damaged: step -3 is outside 1 to 99"},
       {{"image", "--from", "julia.6", "--size", "9x9", "-o", "out.png"},
        "julia.6 incomplete: the file ends within its header, which holds the window"},
+      {{"image", "--from", "julia.9", "--size", "9x9", "-o", "out.png"},
+       "julia.9: its constant c is outside 16 bits (-32768 to 32767)"},
       {{"image", "--from", "notes.txt", "--size", "9x9", "-o", "out.png"}, "unknown file kind"},
       {{"image", "--from", "mand.2", m, "--size", "9x9", "-o", "out.png"}, "give it alone"},
       {{"frobnicate"}, "frobnicate"},

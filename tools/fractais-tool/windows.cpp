@@ -117,7 +117,8 @@ window ofdatafile(const std::string& path) {
   if (h.julia) {
     const int cr = creal(d.julia), ci = cimag(d.julia);
     if (cr < -32768 || cr > 32767 || ci < -32768 || ci > 32767)
-      throw failure(path + ": damaged header: c is outside 16 bits");
+      throw failure(
+          host::trf("%s: its constant c is outside 16 bits (-32768 to 32767)", path.c_str()));
     h.cr = int16_t(cr);
     h.ci = int16_t(ci);
   }
