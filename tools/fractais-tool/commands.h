@@ -26,7 +26,10 @@ void png(const std::string& path, datakind kind, const std::string& out, int sca
 void render(const hundredths_window& w, int16_t step, const std::string& out);
 
 // The picture of `w` at any size, each pixel the average of aa × aa samples, on
-// `threads` threads.
-void image(const window& w, imagesize size, int aa, int threads, const std::string& out);
+// `threads` threads; `verbose`, a line on standard error naming the size, the samples,
+// the row kernel and the threads used. Throws failure, before anything is written, when
+// FRACTAIS_KERNEL names a kernel this CPU does not run.
+void image(const window& w, imagesize size, int aa, int threads, const std::string& out,
+           bool verbose);
 
 }  // namespace tool

@@ -203,6 +203,7 @@ struct imagecommand {
   CLI::App* cmd = nullptr;
   std::vector<CLI::Option*> edges;
   CLI::Option *decimals = nullptr, *center = nullptr, *span = nullptr;
+  bool verbose = false;
 
   void declare(CLI::App& app) {
     cmd = app.add_subcommand("image", host::tr("the same picture as a PNG of any size"));
@@ -236,6 +237,8 @@ struct imagecommand {
         ->type_name("INT");
     cmd->add_option("-o,--output", a.out,
                     host::tr("the PNG to write, - for standard output (required)"));
+    cmd->add_flag("--verbose", verbose,
+                  host::tr("name the size, the row kernel and the threads used"));
     cmd->footer(footer(host::tr("-o - writes the PNG to standard output.")));
   }
   int run() {
@@ -248,7 +251,7 @@ struct imagecommand {
     w.centergiven = center->count() > 0;
     w.spangiven = span->count() > 0;
     const tool::imagejob j = tool::checkimage(a);
-    tool::image(j.w, j.size, j.aa, j.threads, j.out);
+    tool::image(j.w, j.size, j.aa, j.threads, j.out, verbose);
     return 0;
   }
 };
