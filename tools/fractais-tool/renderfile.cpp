@@ -13,7 +13,6 @@
 #include "render/render.h"
 #include "shell/controls/state.h"
 #include "tools/fractais-tool/commands.h"
-#include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/machine.h"
 #include "tools/fractais-tool/output.h"
@@ -69,10 +68,7 @@ void render(const view& v, int16_t step, const std::string& out) {
   scratch_folder scratch(out);
   int why = 0;
   {
-    // A rendering takes some tens of milliseconds: a signal meanwhile is taken after it,
-    // back in the tool's folder, with the tool's own handlers (the program's code may set
-    // others).
-    const endings_held held;
+    // A signal meanwhile removes the renderer's temporary file and the folder.
     inside here(scratch.path());
     errno = 0;
     if (v.julia) {
@@ -82,7 +78,6 @@ void render(const view& v, int16_t step, const std::string& out) {
       mandelbrot(v.x1, v.x2, v.span, v.span, step, kFile);
     }
     why = errno;  // of the renderer's last failed write or close, if any
-    take_endings();
   }
   const int16_t m = pointsperaxis(step);
   const uintmax_t length = 2u * (v.julia ? 9u : 5u) + 2u * uintmax_t(m) * uintmax_t(m);
