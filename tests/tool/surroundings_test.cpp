@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/midway.h"
 #include "tests/support/program.h"
 #include "tests/tool/tool_run.h"
 
@@ -245,11 +247,16 @@ TEST(ToolInputs, KindGivenForAFileOfAnotherName) {
   }
 }
 
-// Many runs, each ended by a signal a few milliseconds after its start, at delays spread
-// over the whole command: afterwards the folder holds what it held before, the earlier
-// file unchanged or replaced whole.
+// Every signal that ends a command.
+const int kEnding[] = {SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
+                       SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+// Each signal that ends a command, sent while the command has its temporary output (or
+// the scratch folder of `render`) beside the output: every run is stopped while that is
+// there and only then signalled, so that it is known to come in the middle. Afterwards
+// the folder holds what it held before, the earlier file unchanged (or, when the signal
+// was held back across the rename, replaced whole), and the tool ended by the signal.
 TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
-  const std::string source = folder_with_mand2("tool_signals_source");
   const std::vector<uint8_t> old_bytes = {1, 2, 3, 4};
   struct command {
     std::vector<std::string> args;
@@ -265,41 +272,51 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
     ASSERT_EQ(tool(dir, c.args).code, 0);
     c.whole = read_bytes(dir + "/" + c.args.back());
   }
-  int runs = 0, interrupted = 0;
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int sig : kEnding) {
     for (const command& c : commands) {
-      for (const int delay_us : {0, 1000, 2000, 3000, 5000, 7000, 10000, 14000, 20000, 30000}) {
+      // At the start of the command, and some way into it.
+      for (const unsigned after_us : {0u, 5000u}) {
         const std::string what = c.args[0] + " ended by " + strsignal(sig) + " after " +
-                                 std::to_string(delay_us) + " us";
+                                 std::to_string(after_us) + " us";
         const std::string dir = scratch_dir("tool_signals");
         const std::string out = dir + "/" + c.args.back();
         write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
-        const pid_t pid = tooltest::start(dir, c.args, [] {
-          const rlimit no_core{0, 0};
-          setrlimit(RLIMIT_CORE, &no_core);
-        });
-        usleep(useconds_t(delay_us));
-        kill(pid, sig);
-        const result r = tooltest::finish(dir, pid);
-        ++runs;
-        interrupted += r.code == 128 + sig;
-        EXPECT_TRUE(r.code == 0 || r.code == 128 + sig) << what << ": " << r.code << " " << r.err;
+        bool caught = false, held = false;
+        int status = 0;
+        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+          const pid_t pid = tooltest::start(dir, c.args, [] {
+            for (int s : kEnding) signal(s, SIG_DFL);
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+          });
+          caught = testsupport::stop_midway(
+              pid, [&] { return testsupport::has_dot_name(dir); }, after_us, &status);
+          if (!caught) continue;
+          held = testsupport::holds_back(pid, sig);
+          kill(pid, sig);
+          kill(pid, SIGCONT);
+          waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(caught) << what << ": never caught in the middle";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
         EXPECT_EQ(names_in(dir), std::set<std::string>{c.args.back()}) << what;
         const std::vector<uint8_t> left = read_bytes(out);
-        EXPECT_TRUE(left == old_bytes || left == c.whole)
+        EXPECT_TRUE(left == old_bytes || (held && left == c.whole))
             << what << ": " << left.size() << " bytes";
       }
     }
   }
-  // Most runs were ended in the middle, not before they began or after they were done.
-  EXPECT_GT(interrupted, runs / 2) << interrupted << " of " << runs;
 
   // Under nohup the hangup is ignored, and the command goes on to its end.
   for (const command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_ignored");
     const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
-    usleep(10000);
+    int status = 0;
+    ASSERT_TRUE(testsupport::stop_midway(
+        pid, [&] { return testsupport::has_dot_name(dir); }, 0, &status))
+        << c.args[0];
     kill(pid, SIGHUP);
+    kill(pid, SIGCONT);
     const result r = tooltest::finish(dir, pid);
     EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
     EXPECT_EQ(read_bytes(dir + "/" + c.args.back()), c.whole) << c.args[0];
