@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,12 +45,13 @@ struct sigaction before_guard[kEndingCount];
 bool taken_by_guard[kEndingCount];
 
 // Removes the folder `path` of `at` with the files in it. Its entries are read with
-// getdents64, as readdir may allocate.
+// getdents64, the system call itself, as readdir may allocate.
 void remove_folder(int at, const char* path) {
   const int fd = openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     alignas(8) char buf[4096];
-    for (long n; (n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
+    auto* entries = reinterpret_cast<struct dirent64*>(buf);
+    for (long n; (n = long(getdents64(fd, entries, sizeof buf))) > 0;) {
       for (long off = 0; off < n;) {
         const auto* e = reinterpret_cast<const struct dirent64*>(buf + off);
         off += e->d_reclen;
