@@ -252,10 +252,11 @@ const int kEnding[] = {SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
                        SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
 
 // Each signal that ends a command, sent while the command has its temporary output (or
-// the scratch folder of `render`) beside the output: every run is stopped while that is
-// there and only then signalled, so that it is known to come in the middle. Afterwards
-// the folder holds what it held before, the earlier file unchanged (or, when the signal
-// was held back across the rename, replaced whole), and the tool ended by the signal.
+// the scratch folder of `render`) beside the output, not yet renamed: every run is
+// stopped while that is so and only then signalled, so that it is known to come in the
+// middle. Afterwards the folder holds what it held before, the earlier file unchanged
+// (or, when the signal was held back across the rename, replaced whole), and the tool
+// ended by the signal.
 TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
   const std::vector<uint8_t> old_bytes = {1, 2, 3, 4};
   struct command {
@@ -289,8 +290,10 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
             const rlimit no_core{0, 0};
             setrlimit(RLIMIT_CORE, &no_core);
           });
+          // The scratch folder of `render` stays a moment after its file is moved out.
           caught = testsupport::stop_midway(
-              pid, [&] { return testsupport::has_dot_name(dir); }, after_us, &status);
+              pid, [&] { return testsupport::has_dot_name(dir) && read_bytes(out) == old_bytes; },
+              after_us, &status);
           if (!caught) continue;
           held = testsupport::holds_back(pid, sig);
           kill(pid, sig);
