@@ -231,7 +231,7 @@ TEST(InPlace, TheOldFileStaysUnlessTheNewOneIsWhole) {
       bool existed = false;
       FILE* f = dos::openreplacing("mand.2", &existed);
       if (f == nullptr || !existed) _exit(124);
-      std::fwrite(new_bytes.data(), 1, new_bytes.size(), f);
+      if (!new_bytes.empty()) std::fwrite(new_bytes.data(), 1, new_bytes.size(), f);
       if (c.end == ending::give_up) _exit(dos::giveupreplacing(f) ? 0 : 121);
       bool lost = true;
       if (dos::closereplacing(f, &lost) != c.saved) _exit(122);

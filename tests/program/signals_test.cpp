@@ -79,18 +79,21 @@ TEST(Signals, AnEndingSignalDuringARenderingKeepsTheFileBeforeIt) {
         SCOPED_TRACE(std::string(in_place ? "in place, " : "") + strsignal(sig) + " after " +
                      std::to_string(after_us) + " us");
         const std::string dir = scratch_dir("signals");
-        write_words(dir + "/mand.2", before);
-        if (in_place) {
-          chmod((dir + "/mand.2").c_str(), 0666);
-          fs::permissions(dir, folder_without_new_files);
-        }
         bool caught = false, held = false;
         int status = 0;
-        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+          // A run not caught in the middle has saved its file: each starts afresh, and is
+          // caught as soon as it can be.
+          fs::permissions(dir, fs::perms::owner_all);
+          write_words(dir + "/mand.2", before);
+          if (in_place) {
+            chmod((dir + "/mand.2").c_str(), 0666);
+            fs::permissions(dir, folder_without_new_files);
+          }
           const pid_t pid = start_program(dir, script, in_place);
           ASSERT_GT(pid, 0);
           caught = testsupport::stop_midway(
-              pid, [&] { return writing_mand2(pid, dir); }, after_us, &status);
+              pid, [&] { return writing_mand2(pid, dir); }, attempt == 0 ? after_us : 0, &status);
           if (!caught) continue;
           held = testsupport::holds_back(pid, sig);
           kill(pid, sig);

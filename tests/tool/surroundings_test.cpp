@@ -281,10 +281,12 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
                                  std::to_string(after_us) + " us";
         const std::string dir = scratch_dir("tool_signals");
         const std::string out = dir + "/" + c.args.back();
-        write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
         bool caught = false, held = false;
         int status = 0;
-        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+          // A run not caught in the middle has written its output: each starts afresh, and
+          // is caught as soon as it can be.
+          write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
           const pid_t pid = tooltest::start(dir, c.args, [] {
             for (int s : kEnding) signal(s, SIG_DFL);
             const rlimit no_core{0, 0};
@@ -293,7 +295,7 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
           // The scratch folder of `render` stays a moment after its file is moved out.
           caught = testsupport::stop_midway(
               pid, [&] { return testsupport::has_dot_name(dir) && read_bytes(out) == old_bytes; },
-              after_us, &status);
+              attempt == 0 ? after_us : 0, &status);
           if (!caught) continue;
           held = testsupport::holds_back(pid, sig);
           kill(pid, sig);
@@ -313,15 +315,19 @@ TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
   // Under nohup the hangup is ignored, and the command goes on to its end.
   for (const command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_ignored");
-    const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
+    bool caught = false;
     int status = 0;
-    ASSERT_TRUE(testsupport::stop_midway(
-        pid, [&] { return testsupport::has_dot_name(dir); }, 0, &status))
-        << c.args[0];
-    kill(pid, SIGHUP);
-    kill(pid, SIGCONT);
-    const result r = tooltest::finish(dir, pid);
-    EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
+      caught = testsupport::stop_midway(
+          pid, [&] { return testsupport::has_dot_name(dir); }, 0, &status);
+      if (!caught) continue;
+      kill(pid, SIGHUP);
+      kill(pid, SIGCONT);
+      const result r = tooltest::finish(dir, pid);
+      EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    }
+    EXPECT_TRUE(caught) << c.args[0] << ": never caught in the middle";
     EXPECT_EQ(read_bytes(dir + "/" + c.args.back()), c.whole) << c.args[0];
   }
 }
