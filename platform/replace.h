@@ -68,11 +68,15 @@ void giveupallreplacing();
 
 // The signals that end a process from outside (a user, a shell, a supervisor) or from a
 // limit it reached (CPU time, file size), and that must not leave a temporary behind:
-// each removes what is guarded (here, and by guard_leftover) and then ends the process
-// as it would have by default. A signal ignored, or handled by other code, when the
-// first guard is made is left as it is.
+// from the first guard to the last, each removes what is guarded (here, and by
+// guard_leftover) and then ends the process as it would have by default. A signal
+// ignored then is left ignored (nohup). The first kAskingToEnd ask the process to end
+// and are taken over also from a handler of other code (a window's toolkit turns them
+// into a close); the others, which other code may use for its own ends (a profiler's
+// timer, a fuzzer's), are taken over only at their default action.
 inline constexpr int kEndingSignals[] = {SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
                                          SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+inline constexpr size_t kAskingToEnd = 4;
 
 // The file-size limit (ulimit -f) sends SIGXFSZ to the process that writes past it: that
 // one is passed over, so that the write fails with EFBIG and is reported as any failed

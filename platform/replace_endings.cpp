@@ -40,7 +40,7 @@ Guarded guarded[kGuardedPlaces];
 size_t guarded_count = 0;
 
 // The actions the first guard found, put back with the last one, for the signals it
-// took (those at their default action).
+// took.
 struct sigaction before_guard[kEndingCount];
 bool taken_by_guard[kEndingCount];
 
@@ -110,10 +110,15 @@ struct sigaction ending_action() {
   return a;
 }
 
-// Sets the handler for `sig` when it is at its default action; true when it did.
-bool take(int sig, struct sigaction* before) {
+// Sets the handler for `sig` when it is at its default action, or (`over_handlers`) when
+// it is not ignored and not ours already; true when it did.
+bool take(int sig, bool over_handlers, struct sigaction* before) {
   if (sigaction(sig, nullptr, before) != 0) return false;
-  if ((before->sa_flags & SA_SIGINFO) != 0 || before->sa_handler != SIG_DFL) return false;
+  const bool with_info = (before->sa_flags & SA_SIGINFO) != 0;
+  if (with_info && before->sa_sigaction == on_ending) return false;
+  const bool by_default = !with_info && before->sa_handler == SIG_DFL;
+  const bool ignored = !with_info && before->sa_handler == SIG_IGN;
+  if (ignored || (!by_default && !over_handlers)) return false;
   const struct sigaction a = ending_action();
   return sigaction(sig, &a, nullptr) == 0;
 }
@@ -126,7 +131,7 @@ int add(Kind kind, const char* path, int fd, const char* old, size_t length) {
   if (free_place == nullptr || n >= sizeof free_place->path) return -1;
   if (guarded_count++ == 0)
     for (size_t k = 0; k < kEndingCount; ++k)
-      taken_by_guard[k] = take(kEndingSignals[k], &before_guard[k]);
+      taken_by_guard[k] = take(kEndingSignals[k], k < kAskingToEnd, &before_guard[k]);
   Guarded& g = *free_place;
   g.kind = kind;
   g.at = AT_FDCWD;
@@ -155,7 +160,7 @@ void take_file_size_signal() {
   if (taken) return;
   taken = true;
   struct sigaction before {};
-  take(SIGXFSZ, &before);
+  take(SIGXFSZ, false, &before);
 }
 
 int guard_leftover(const char* path, Leftover kind) {

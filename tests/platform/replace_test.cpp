@@ -148,23 +148,29 @@ TEST(Endings, EverySignalCleansUpAndEndsTheProcessAsItWould) {
   }
 }
 
-// A signal ignored, or handled by the program's own code, when the save began is left as
-// it is: the save goes on to its end.
-TEST(Endings, ASignalIgnoredOrHandledElsewhereIsLeftAsItIs) {
+// A signal ignored when the save began is left as it is, and so is one that other code
+// handles for its own ends: the save goes on to its end. One that asks the process to
+// end is taken over from another handler (as from a window's toolkit): the save is given
+// up and the process ends by the signal.
+TEST(Endings, ASignalIgnoredOrHandledElsewhere) {
   static volatile sig_atomic_t handled = 0;
-  const std::vector<uint8_t> new_bytes = bytes_of(5000, 11);
+  const std::vector<uint8_t> old_bytes = bytes_of(300, 1), new_bytes = bytes_of(5000, 11);
   const struct {
     const char* name;
     int sig;
     void (*set)(int);
+    bool ends;  // by the signal, the old file kept; else the save completes
   } cases[] = {
-      {"ignored", SIGHUP, [](int sig) { std::signal(sig, SIG_IGN); }},
-      {"handled", SIGUSR1, [](int sig) { std::signal(sig, [](int) { handled = 1; }); }},
+      {"ignored", SIGHUP, [](int sig) { std::signal(sig, SIG_IGN); }, false},
+      {"handled for other ends", SIGUSR1,
+       [](int sig) { std::signal(sig, [](int) { handled = 1; }); }, false},
+      {"asking to end, handled", SIGTERM,
+       [](int sig) { std::signal(sig, [](int) { handled = 1; }); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = scratch_dir("replace_left_alone");
-    write_file(dir + "/mand.2", bytes_of(300, 1));
+    write_file(dir + "/mand.2", old_bytes);
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     const int status = in_child(
@@ -188,9 +194,13 @@ TEST(Endings, ASignalIgnoredOrHandledElsewhereIsLeftAsItIs) {
         });
     close(go[0]);
     close(go[1]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (c.ends) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     EXPECT_EQ(names_in(dir), std::set<std::string>{"mand.2"});
-    EXPECT_TRUE(read_bytes(dir + "/mand.2") == new_bytes);
+    EXPECT_TRUE(read_bytes(dir + "/mand.2") == (c.ends ? old_bytes : new_bytes));
   }
 }
 
