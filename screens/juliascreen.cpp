@@ -60,27 +60,24 @@ void juliascreen(shared& s) {
   // The click that opened the screen is not taken again, nor the one that started a
   // zoom selection or a rendering. Picking c follows the held button and ends when it is
   // up.
-  pollscreen(reading::afterpress,
-             {
-                 {&hot::janela, [&] { pickc(s, shown); }},
-                 {&hot::quit, {}, afterclick::leave},
-                 {&hot::xup, [&] { spin(julialeft, &s.x1, plusone, xum); }},
-                 {&hot::xdn, [&] { spin(julialeft, &s.x1, minusone, xum); }},
-                 // The step changes before its box is cleared.
-                 {&hot::cupp, [&] { spin(juliastep, &s.rr, stepdouble, ccv, true); }},
-                 {&hot::cdnn, [&] { spin(juliastep, &s.rr, stephalve, ccv, true); }},
-                 {&hot::yup, [&] { spin(juliatop, &s.x2, plusone, xois); }},
-                 {&hot::ydn, [&] { spin(juliatop, &s.x2, minusone, xois); }},
-                 {&hot::ddup, [&] { spin(juliaside, &s.x3, spanup, xes); }},
-                 {&hot::ddn, [&] { spin(juliaside, &s.x3, spandown, xes); }},
-                 {&hot::sdwn, [&] { spin(juliafile, &s.x8, filedown, xes); }},
-                 {&hot::supp, [&] { spin(juliafile, &s.x8, numberup, xes); }},
-                 // The selection leaves mp where no hot area is, outside the picture window.
-                 {&hot::Zoom, [&] { zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8); },
-                  afterclick::waitup},
-                 {&hot::janela1, [&] { takestop(julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c)); },
-                  afterclick::waitup},
-             });
-  hidecursor();
-  s.menu = 0;
+  pollscreen(
+      s, reading::afterpress,
+      {
+          {&hot::janela, [&] { pickc(s, shown); }},
+          leaves(&hot::quit),
+          {&hot::xup, [&] { spin(julialeft, &s.x1, plusone, xum); }},
+          {&hot::xdn, [&] { spin(julialeft, &s.x1, minusone, xum); }},
+          // The step changes before its box is cleared.
+          {&hot::cupp, [&] { spin(juliastep, &s.rr, stepdouble, ccv, true); }},
+          {&hot::cdnn, [&] { spin(juliastep, &s.rr, stephalve, ccv, true); }},
+          {&hot::yup, [&] { spin(juliatop, &s.x2, plusone, xois); }},
+          {&hot::ydn, [&] { spin(juliatop, &s.x2, minusone, xois); }},
+          {&hot::ddup, [&] { spin(juliaside, &s.x3, spanup, xes); }},
+          {&hot::ddn, [&] { spin(juliaside, &s.x3, spandown, xes); }},
+          {&hot::sdwn, [&] { spin(juliafile, &s.x8, filedown, xes); }},
+          {&hot::supp, [&] { spin(juliafile, &s.x8, numberup, xes); }},
+          // The selection leaves mp where no hot area is, outside the picture window.
+          takesover(&hot::Zoom, [&] { zoom(juliazoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8); }),
+          takesover(&hot::janela1, [&] { takestop(julia(s.x1, s.x2, s.x3, s.rr, s.x8, s.c)); }),
+      });
 }

@@ -56,9 +56,9 @@ void mandscreen(shared& s) {
   // The click that opened the screen is not taken again, nor the one that started a
   // zoom selection or a rendering.
   pollscreen(
-      reading::whileup,
+      s, reading::whileup,
       {
-          {&hot::quit, {}, afterclick::leave},
+          leaves(&hot::quit),
           {&hot::xup, [&] { spin(mandleft, &s.x1, plusone, xum); }},
           {&hot::xdn, [&] { spin(mandleft, &s.x1, minusone, xum); }},
           {&hot::yup, [&] { spin(mandtop, &s.x2, plusone, xois); }},
@@ -70,11 +70,8 @@ void mandscreen(shared& s) {
           {&hot::cup, [&] { spin(mandstep, &s.rr, stepdouble, ccv); }},
           {&hot::cdn, [&] { spin(mandstep, &s.rr, stephalve, ccv); }},
           // The selection leaves mp where no hot area is, outside the picture window.
-          {&hot::Zoom, [&] { zoom(mandzoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8); },
-           afterclick::waitup},
-          {&hot::janela2, [&] { takestop(mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8)); },
-           afterclick::waitup},
+          takesover(&hot::Zoom, [&] { zoom(mandzoom, &s.x1, &s.x2, &s.x3, &s.x4, &s.rr, s.x8); }),
+          takesover(&hot::janela2,
+                    [&] { takestop(mandelbrot(s.x1, s.x2, s.x3, s.x4, s.rr, s.x8)); }),
       });
-  hidecursor();
-  s.menu = 0;
 }

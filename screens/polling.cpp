@@ -1,13 +1,15 @@
 // The working screens' polling loop.
 #include "screens/polling.h"
 
+#include <utility>
+
 #include "devices/mouse.h"
 #include "render/render.h"
 
 using controls::b;
 using controls::mp;
 
-void pollscreen(reading how, std::initializer_list<hotaction> actions) {
+void pollscreen(controls::shared& s, reading how, std::initializer_list<hotaction> actions) {
   bool doner = false;
   bool wait_for_up = true;
   while (!doner) {
@@ -29,6 +31,14 @@ void pollscreen(reading how, std::initializer_list<hotaction> actions) {
       if (a.then == afterclick::waitup) wait_for_up = true;
     }
   }
+  hidecursor();
+  s.menu = 0;
+}
+
+hotaction leaves(const controls::rect* area) { return {area, {}, afterclick::leave}; }
+
+hotaction takesover(const controls::rect* area, std::function<void()> act) {
+  return {area, std::move(act), afterclick::waitup};
 }
 
 void takestop(const std::optional<mousestop>& stop) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "shell/controls/controls.h"
+#include "shell/controls/state.h"
 
 struct mousestop;
 
@@ -28,8 +29,16 @@ struct hotaction {
   afterclick then = afterclick::goon;
 };
 
-// Runs the loop; the click that opened the screen is not taken again.
-void pollscreen(reading how, std::initializer_list<hotaction> actions);
+// The quit area: leave the screen.
+hotaction leaves(const controls::rect* area);
+// An action that follows the mouse itself (a zoom selection, a rendering): the button is
+// then awaited up.
+hotaction takesover(const controls::rect* area, std::function<void()> act);
+
+// Runs the loop; the click that opened the screen is not taken again. On leaving, the
+// cursor is hidden and the menu's flag `s.menu` cleared, so that the menu draws itself
+// again.
+void pollscreen(controls::shared& s, reading how, std::initializer_list<hotaction> actions);
 
 // The status that stopped a rendering, if the right button did, taken as the latest
 // poll (controls::mp, controls::b), as if the loop had read it.
