@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +24,9 @@
 #include <iostream>
 #include <set>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "tests/support/midway.h"
 #include "tests/support/program.h"
 #include "tests/tool/tool_run.h"
 
@@ -249,76 +249,87 @@ TEST(ToolInputs, KindGivenForAFileOfAnotherName) {
   }
 }
 
-// Many runs, each ended by a signal a few milliseconds after its start, at delays spread
-// over the whole command: afterwards the folder holds what it held before, the earlier
-// file unchanged or replaced whole.
+// Every signal that ends a command.
+const int kEnding[] = {SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
+                       SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+// Each signal that ends a command, sent while the command has its temporary output (or
+// the scratch folder of `render`) beside the output, not yet renamed: every run is
+// stopped while that is so and only then signalled, so that it is known to come in the
+// middle. Afterwards the folder holds what it held before, the earlier file unchanged
+// (or, when the signal was held back across the rename, replaced whole), and the tool
+// ended by the signal.
 TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
-  const std::string source = folder_with_mand2("tool_signals_source");
   const std::vector<uint8_t> old_bytes = {1, 2, 3, 4};
   struct command {
     std::vector<std::string> args;
     std::vector<uint8_t> whole;  // the output of a run to its end
-    std::chrono::steady_clock::duration takes{};
   };
   std::vector<command> commands = {
       {with(with({"render"}, kMandView), {"--step", "1", "-o", "mand.2"}), {}},
       {with(with({"image"}, kMandView), {"--size", "900x900", "--threads", "2", "-o", "out.png"}),
        {}},
   };
-  // Each command's whole run, and how long it takes on this machine now: the signals come
-  // at moments spread over that time, whatever the machine's speed and load.
   for (command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_whole");
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(tool(dir, c.args).code, 0);
-    c.takes = std::chrono::steady_clock::now() - start;
     c.whole = read_bytes(dir + "/" + c.args.back());
   }
-  int runs = 0, interrupted = 0;
-  constexpr int kMoments = 10;
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int sig : kEnding) {
     for (const command& c : commands) {
-      for (int moment = 0; moment < kMoments; ++moment) {
-        const auto delay = c.takes * moment / kMoments;
-        const std::string what =
-            c.args[0] + " ended by " + strsignal(sig) + " after " +
-            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(delay).count()) +
-            " us";
+      // At the start of the command, and some way into it.
+      for (const unsigned after_us : {0u, 5000u}) {
+        const std::string what = c.args[0] + " ended by " + strsignal(sig) + " after " +
+                                 std::to_string(after_us) + " us";
         const std::string dir = scratch_dir("tool_signals");
         const std::string out = dir + "/" + c.args.back();
-        write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
-        const pid_t pid = tooltest::start(dir, c.args, [] {
-          const rlimit no_core{0, 0};
-          setrlimit(RLIMIT_CORE, &no_core);
-        });
-        std::this_thread::sleep_for(delay);
-        kill(pid, sig);
-        const result r = tooltest::finish(dir, pid);
-        ++runs;
-        interrupted += r.code == 128 + sig;
-        EXPECT_TRUE(r.code == 0 || r.code == 128 + sig) << what << ": " << r.code << " " << r.err;
+        bool caught = false, held = false;
+        int status = 0;
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+          // A run not caught in the middle has written its output: each starts afresh, and
+          // is caught as soon as it can be.
+          write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
+          const pid_t pid = tooltest::start(dir, c.args, [] {
+            for (int s : kEnding) signal(s, SIG_DFL);
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+          });
+          // The scratch folder of `render` stays a moment after its file is moved out.
+          caught = testsupport::stop_midway(
+              pid, [&] { return testsupport::has_dot_name(dir) && read_bytes(out) == old_bytes; },
+              attempt == 0 ? after_us : 0, &status);
+          if (!caught) continue;
+          held = testsupport::holds_back(pid, sig);
+          kill(pid, sig);
+          kill(pid, SIGCONT);
+          waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(caught) << what << ": never caught in the middle";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
         EXPECT_EQ(names_in(dir), std::set<std::string>{c.args.back()}) << what;
         const std::vector<uint8_t> left = read_bytes(out);
-        EXPECT_TRUE(left == old_bytes || left == c.whole)
+        EXPECT_TRUE(left == old_bytes || (held && left == c.whole))
             << what << ": " << left.size() << " bytes";
       }
     }
   }
-  // Runs were ended in the middle (as most are, the moments spread over the whole run).
-  EXPECT_GT(interrupted, 0) << interrupted << " of " << runs;
 
   // Under nohup the hangup is ignored, and the command goes on to its end.
   for (const command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_ignored");
-    // Ignored from before the fork, so that a hangup cannot reach the child before it is
-    // ignored there, however late a loaded machine lets the child run.
-    const sighandler_t was = signal(SIGHUP, SIG_IGN);
-    const pid_t pid = tooltest::start(dir, c.args);
-    signal(SIGHUP, was);
-    usleep(10000);
-    kill(pid, SIGHUP);
-    const result r = tooltest::finish(dir, pid);
-    EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    bool caught = false;
+    int status = 0;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
+      caught = testsupport::stop_midway(
+          pid, [&] { return testsupport::has_dot_name(dir); }, 0, &status);
+      if (!caught) continue;
+      kill(pid, SIGHUP);
+      kill(pid, SIGCONT);
+      const result r = tooltest::finish(dir, pid);
+      EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    }
+    EXPECT_TRUE(caught) << c.args[0] << ": never caught in the middle";
     EXPECT_EQ(read_bytes(dir + "/" + c.args.back()), c.whole) << c.args[0];
   }
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/messages.h"
+#include "platform/replace.h"
 #include "tools/fractais-tool/arguments.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
@@ -306,7 +307,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // failed write, as under the program's machine, instead of the signal ending the tool.
-  std::signal(SIGXFSZ, SIG_IGN);
+  dos::take_file_size_signal();
 #ifdef __GLIBC__
   // The threads of `image` share one malloc arena, grown in large steps and not given
   // back: an arena of a thread's own, and every growing or trimming of a heap, changes

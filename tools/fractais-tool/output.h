@@ -1,6 +1,7 @@
 // An output file that appears whole or not at all: written under a temporary name in the
 // folder of its final name and renamed over it only when everything has been written.
-// Dropped without commit(), or ended by a signal, it leaves nothing behind.
+// Dropped without commit(), or ended by a signal (any of dos::kEndingSignals), it leaves
+// nothing behind.
 //
 // What stands at the name is replaced by the rule the program's data files follow
 // (dos::may_replace): nothing (a new name), a regular file the user may write, whose
@@ -37,9 +38,12 @@ class output_file {
   [[noreturn]] void write_failed(const std::string& why = "");
 
  private:
+  void drop_temporary();
+
   std::string path_, temp_;
   FILE* f_ = nullptr;
   mode_t mode_ = 0;
+  int guarded_ = -1;  // the temporary's place among what the ending signals remove
 };
 
 // A private empty folder beside `path`, for a program that writes under names of its
@@ -61,6 +65,7 @@ class scratch_folder {
  private:
   std::string dir_;
   mode_t mode_ = 0;
+  int guarded_ = -1;
 };
 
 }  // namespace tool

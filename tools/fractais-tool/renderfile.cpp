@@ -16,7 +16,6 @@
 #include "render/render.h"
 #include "shell/controls/state.h"
 #include "tools/fractais-tool/commands.h"
-#include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/input.h"
 #include "tools/fractais-tool/machine.h"
@@ -87,10 +86,7 @@ void render(const hundredths_window& v, int16_t step, const std::string& out) {
   scratch_folder scratch(out);
   int why = 0;
   {
-    // A rendering takes some tens of milliseconds: a signal meanwhile is taken after it,
-    // back in the tool's folder, with the tool's own handlers (the program's code may set
-    // others).
-    const endings_held held;
+    // A signal meanwhile removes the renderer's temporary file and the folder.
     inside here(scratch.path());
     errno = 0;
     if (v.julia) {
@@ -100,7 +96,6 @@ void render(const hundredths_window& v, int16_t step, const std::string& out) {
       mandelbrot(v.left, v.top, v.span, v.span, step, kFile);
     }
     why = errno;  // of the renderer's last failed write or close, if any
-    take_endings();
   }
   const int16_t m = pointsperaxis(step);
   const uintmax_t length = 2u * (v.julia ? 9u : 5u) + 2u * uintmax_t(m) * uintmax_t(m);
