@@ -193,12 +193,12 @@ TEST(ToolMovie, FramesAreTheImagesOfTheirWindows) {
        "-0.5 -0.4 0.6"},
       {{"--from", "julia.2", "julia.3"}, {"julia", "--c", "-75", "10"}, "-2 -2 4", "-0.5 -0.4 0.6"},
       {with(kDive, {"--aa", "3"}), {"mand", "--aa", "3"}, "-2 -1.5 3", "-0.7453 0.1127 0.0005"},
-      // Centres: the span across, the height (3/4 of it) down.
+      // Centres as image takes them: the span across the shorter side (here the height).
       {{"mand", "--center", "-0.5", "0", "--span", "3", "--to-center", "-0.7453", "0.1127",
         "--to-span", "0.0005"},
        {"mand"},
-       "-2 -1.125 3",
-       "-0.74555 0.1125125 0.0005"},
+       "-2.5 -1.5 4",
+       "-0.7456333 0.11245 0.00066666666"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path[1]);
@@ -279,23 +279,20 @@ TEST(ToolMovie, RefusalsNameTheirCauseAndLeaveNothing) {
       {{"--from", "mand.2", "julia.3"}, "julia.3 is a Julia file and mand.2 a Mandelbrot file"},
       {{"--from", "julia.2", "julia.3", "julia.4"},
        "julia.4 has c = -0.7+0.1i and julia.2 c = -0.75+0.1i"},
-      {{"--from", "mand.2", "mand.5"}, "mand.5: damaged header"},
+      {{"--from", "mand.2", "mand.5"}, "mand.5 damaged"},
       {{"--from", "mand.2", "absent.3"}, "absent.3"},
       {{"--from", "mand.2", "mand.3", "--to", "1", "2", "3"}, "give it alone"},
       {{"mand", "-200", "-150", "300"}, "--to, --to-window or --to-center"},
       {{"--to", "1", "2", "3"}, "a kind"},
       {{"mand", "-200", "-150", "300", "--window", "-2", "-1.5", "3", "--to", "1", "2", "3"},
-       "one of LEFT TOP SPAN, --window, --center"},
+       "give the window in one form"},
       {{"julia", "-200", "-150", "300", "--to", "1", "2", "3"}, "--c CR CI"},
       {{"mand", "--center", "0", "0", "--to", "1", "2", "3"}, "--center goes with --span"},
       {{"mand", "-200", "-150", "300", "--center", "0", "0", "--span", "3", "--to", "1", "2", "3"},
-       "one of LEFT TOP SPAN, --window, --center"},
+       "give the window in one form"},
       {{"mand", "--center", "0", "one", "--span", "3", "--to", "1", "2", "3"},
-       "--center one is no decimal number"},
-      // Finer than single precision near the end: the first frame that is, and the span
-      // that would do.
-      {{"mand", "-200", "-150", "300", "--to-window", "-0.7453", "0.1127", "0.000001"},
-       "frame 14 (-0.74530077 0.11269898 2.9016933e-06): --window: a step of"},
+       "--center CI one is not a decimal number"},
+      // Finer than single precision at the end: the span that would do.
       {{"mand", "-200", "-150", "300", "--to-window", "-0.7453", "0.1127", "0.000001"},
        "the smallest span that works at this size is 3.8"},
   };

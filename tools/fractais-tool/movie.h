@@ -26,13 +26,6 @@ struct movieplan {
 // another c.
 std::vector<window> moviepath_of(const std::vector<std::string>& files);
 
-// The window of centre CR + CI i and span `span` at `size`, as the decimals LEFT TOP SPAN
-// that `image --window` takes: the centre less half the span across and half the
-// picture's height down, in extended precision. `option` names it in the message of a
-// value that is no decimal number (it throws failure).
-std::vector<std::string> centred(const std::string& option, const std::vector<std::string>& centre,
-                                 const std::string& span, imagesize size);
-
 // --seconds: a decimal above 0 ("0.5", "10"); throws failure for anything else.
 double seconds_of(const std::string& text);
 

@@ -51,7 +51,7 @@ std::string decimal_text(float v, int digits) {
 // `w`'s window as `image --window` reads `text`: the same parse and the same check.
 window parsed(const window& w, const std::string& left, const std::string& top,
               const std::string& span, imagesize size, int aa) {
-  window got = indecimals(left, top, span, view{}, size, aa);
+  window got = indecimals(left, top, span, hundredths_window{}, size, aa);
   got.julia = w.julia;
   got.cr = w.cr;
   got.ci = w.ci;

@@ -34,26 +34,6 @@ std::vector<window> moviepath_of(const std::vector<std::string>& files) {
   return path;
 }
 
-std::vector<std::string> centred(const std::string& option, const std::vector<std::string>& centre,
-                                 const std::string& span, imagesize size) {
-  auto value = [&](const std::string& text) {
-    char* end = nullptr;
-    const long double v = std::strtold(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) ||
-        std::isspace(static_cast<unsigned char>(text[0])))
-      throw failure(host::trf("%s %s is no decimal number", option.c_str(), text.c_str()));
-    return v;
-  };
-  const long double cr = value(centre[0]), ci = value(centre[1]), s = value(span);
-  const long double height = s * size.height / size.width;
-  auto text = [](long double v) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%.21Lg", v);
-    return std::string(t);
-  };
-  return {text(cr - s / 2), text(ci - height / 2), span};
-}
-
 double seconds_of(const std::string& text) {
   char* end = nullptr;
   const double s = std::strtod(text.c_str(), &end);
