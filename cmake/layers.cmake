@@ -121,7 +121,8 @@ endfunction()
 
 option(FRACTAIS_LINK_CHECK "Check every layer's symbols before linking the program" ON)
 # Makes the link of `program` wait for the link check over every static library defined in
-# the layers' folders (call it once every layer's folder has been added).
+# the layers' folders and the shared libraries of the system libraries the table names a
+# target for (call it once every layer's folder has been added).
 function(fractais_link_check program)
   if(NOT FRACTAIS_LINK_CHECK OR EMSCRIPTEN)
     return()
@@ -139,6 +140,19 @@ function(fractais_link_check program)
         list(APPEND targets ${target})
       endif()
     endforeach()
+  endforeach()
+  foreach(pair ${FRACTAIS_SYSTEM_TARGETS})
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 name)
+    list(GET pair 1 imported)
+    if(TARGET ${imported})
+      get_target_property(files ${imported} INTERFACE_LINK_LIBRARIES)
+      foreach(file ${files})
+        if(IS_ABSOLUTE "${file}" AND EXISTS "${file}")
+          list(APPEND libraries ${name}=${file})
+        endif()
+      endforeach()
+    endif()
   endforeach()
   set(stamp ${CMAKE_BINARY_DIR}/layers.linked)
   add_custom_command(

@@ -54,7 +54,7 @@ def allowed_for(path):
 
 def system_fault(path, header):
     """Why `path` may not include <header>, or None when it may."""
-    for _, prefixes, places in TABLE.system:
+    for _, prefixes, places, _ in TABLE.system:
         if header.startswith(prefixes):
             if any(fnmatch.fnmatch(path, place) for place in places):
                 return None

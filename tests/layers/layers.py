@@ -20,7 +20,7 @@ class Table:
         self.folder = {}       # layer -> its folder in the tree
         self.uses = {}         # layer -> the layers its code includes directly
         self.libraries = {}    # layer -> what code above it and its tests link
-        self.system = []       # (library, header prefixes, places)
+        self.system = []       # (library, header prefixes, places, CMake target or None)
         self.companions = ()   # the folders above the program
         with open(path, encoding="utf-8") as f:
             for number, line in enumerate(f, 1):
@@ -41,8 +41,9 @@ class Table:
             self.folder[name] = columns[2][0]
             self.uses[name] = set(columns[3]) - {"-"}
             self.libraries[name] = columns[4]
-        elif kind == ["system"] and len(columns) == 4:
-            self.system.append((" ".join(columns[1]), tuple(columns[2]), tuple(columns[3])))
+        elif kind == ["system"] and len(columns) == 5 and len(columns[1]) == len(columns[4]) == 1:
+            target = None if columns[4] == ["-"] else columns[4][0]
+            self.system.append((columns[1][0], tuple(columns[2]), tuple(columns[3]), target))
         elif kind == ["companions"] and len(columns) == 2:
             self.companions = tuple(columns[1])
         else:
@@ -75,6 +76,8 @@ class Table:
         text = put("FRACTAIS_LAYERS", self.order)
         text += put("FRACTAIS_LAYER_FOLDERS", [self.folder[x] for x in self.order])
         text += put("FRACTAIS_COMPANION_FOLDERS", self.companions)
+        text += put("FRACTAIS_SYSTEM_TARGETS",
+                    [f"{name}={target}" for name, _, _, target in self.system if target])
         for layer in self.order:
             below = [x for x in self.order if x in self.below(layer)]
             text += put(f"FRACTAIS_LAYER_FOLDER_{layer}", [self.folder[layer]])

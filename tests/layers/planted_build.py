@@ -5,9 +5,9 @@ that the build fails.
 Two ways stop an include, and each is shown on its own: the include roots of the layers
 (the compiler does not find the header; the include check switched off), and the include
 check that runs before compiling (switched on, as in every build). A function of another
-layer declared by hand and called needs no include: the link check before the program is
-linked stops it, naming the two layers. A new source file in a layer's folder is compiled
-without being named in a CMake file.
+layer or of a system library, declared by hand and called, needs no include: the link
+check before the program is linked stops it, naming the layers. A new source file in a
+layer's folder is compiled without being named in a CMake file.
 
 usage: planted_build.py SOURCE SCRATCH CASE     CASE: upward | sdl | call | new
 """
@@ -29,14 +29,17 @@ CASES = {
               "unsigned planted_call() { return SDL_GetTicks(); }\n")],
             "fractais_render",
             {False: ["SDL.h: No such file"], True: ["render/mandel.cpp:1: includes"]}),
-    # A platform file calls the program's exit, and a data file the mouse beside it, each
-    # declared by hand.
+    # A platform file calls the program's exit, a data file the mouse beside it, and a
+    # renderer the window library, each declared by hand.
     "call": ([("platform/vga.cpp", "",
                "[[noreturn]] void exitsequence();\nvoid planted_call() { exitsequence(); }\n"),
-              ("files/pcx.cpp", "", "void showcursor();\nvoid planted_show() { showcursor(); }\n")],
+              ("files/pcx.cpp", "", "void showcursor();\nvoid planted_show() { showcursor(); }\n"),
+              ("render/mandel.cpp", "", 'extern "C" unsigned SDL_GetTicks();\n'
+               "unsigned planted_ticks() { return SDL_GetTicks(); }\n")],
              "fractais",
              {True: ["platform/vga.cpp: layer platform calls exitsequence() of layer shell",
-                     "files/pcx.cpp: layer files calls showcursor() of layer devices"]}),
+                     "files/pcx.cpp: layer files calls showcursor() of layer devices",
+                     "render/mandel.cpp: layer render calls SDL_GetTicks of SDL2"]}),
     # A new file in the shell's folder, named in no CMake file, is compiled.
     "new": ([("shell/probe.cpp", "#error a new file is compiled\n", "")], "fractais",
             {True: ["shell/probe.cpp:1:2: error"]}),
