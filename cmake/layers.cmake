@@ -3,7 +3,8 @@
 # to CMake as FRACTAIS_LAYERS (bottom up), FRACTAIS_LAYER_FOLDERS, and for each layer
 # FRACTAIS_LAYER_FOLDER_<layer>, _BELOW_<layer> (the layers its code reaches),
 # _VIEW_<layer> (the folders it sees, its own first) and _LIBRARIES_<layer> (what code
-# above it and its unit tests link).
+# above it and its unit tests link), and FRACTAIS_SYSTEM_TARGETS (NAME=TARGET of the
+# system libraries whose functions the link check knows).
 #
 # - Every layer's code is compiled against an include root of its own in the build tree,
 #   build/include/<layer>/view, which holds (as links into the tree) only that layer's
@@ -18,7 +19,8 @@
 #   libraries outside the one place that may use each. A fault stops the build.
 # - Before the program is linked, tests/layers/check_links.py reads the symbols of every
 #   layer's libraries: a layer naming a function or variable that only a layer above or
-#   beside it defines (declared by hand, without an include) stops the build.
+#   beside it defines, or a system library's function outside that library's place
+#   (declared by hand, without an include), stops the build.
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(FRACTAIS_LAYER_CHECK_SCRIPT ${PROJECT_SOURCE_DIR}/tests/layers/check_includes.py)
