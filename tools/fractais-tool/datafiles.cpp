@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/messages.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/input.h"
 
@@ -16,14 +17,15 @@ datafile readdatafile(const std::string& path, datakind kind) {
   d.path = path;
   d.kind = kind != datakind::none ? kind : kindofname(path.c_str());
   if (d.kind == datakind::none)
-    throw failure(path +
-                  ": unknown file kind (names are mand.N, julia.N and julia.dem; "
-                  "--kind mand, julia or map reads a file of another name)");
+    throw failure(
+        host::trf("%s: unknown file kind (names are mand.N, julia.N and julia.dem; "
+                  "--kind mand, julia or map reads a file of another name)",
+                  path.c_str()));
 
   // Read-only is enough: the tool writes nothing to the files it reads.
   const input_file f = openinput(path);
   struct stat st;
-  if (fstat(fileno(f.get()), &st) != 0) fail_errno("cannot read", path);
+  if (fstat(fileno(f.get()), &st) != 0) fail_errno("cannot read %s", path);
   d.length = uintmax_t(st.st_size);
 
   if (d.kind == datakind::julia) {
@@ -36,10 +38,11 @@ datafile readdatafile(const std::string& path, datakind kind) {
   }
   const uintmax_t headerbytes = 2u * unsigned(d.headerwords);
   if (d.length < headerbytes)
-    throw failure(path + ": damaged header: the file ends within its " +
-                  std::to_string(d.headerwords) + "-word header");
+    throw failure(host::trf("%s: damaged header: the file ends within its %d-word header",
+                            path.c_str(), d.headerwords));
   if (d.view.rr < 1)
-    throw failure(path + ": damaged header: step " + std::to_string(d.view.rr) + " is below 1");
+    throw failure(
+        host::trf("%s: damaged header: step %d is below 1", path.c_str(), int(d.view.rr)));
 
   d.perside = pointsperaxis(d.view.rr);
   d.expected = int64_t(d.perside) * d.perside;
@@ -56,7 +59,7 @@ datafile readdatafile(const std::string& path, datakind kind) {
   });
   if (std::ferror(f.get())) {
     if (errno == 0) errno = EIO;
-    fail_errno("cannot read", path);
+    fail_errno("cannot read %s", path);
   }
   return d;
 }

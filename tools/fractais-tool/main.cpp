@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/messages.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/values.h"
@@ -242,6 +243,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::start_messages();
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // failed write, as under the program's machine, instead of the signal ending the tool.
   std::signal(SIGXFSZ, SIG_IGN);

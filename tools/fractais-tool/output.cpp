@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/messages.h"
 #include "platform/replace.h"
 #include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
@@ -28,14 +29,14 @@ const char* const kStandardOutput = "-";
 mode_t replaceable(const std::string& path) {
   if (fs::path(path).filename().empty()) {
     errno = EISDIR;
-    fail_errno("cannot write", path);
+    fail_errno("cannot write %s", path);
   }
   const dos::Replaceable what = dos::may_replace(path.c_str());
   if (what.stands == dos::Standing::other)
-    throw failure("cannot write " + path + ": not a regular file");
+    throw failure(host::trf("cannot write %s: not a regular file", path.c_str()));
   if (what.error != 0) {
     errno = what.error;
-    fail_errno("cannot write", path);
+    fail_errno("cannot write %s", path);
   }
   if (what.stands == dos::Standing::regular) return what.mode;
   const mode_t mask = umask(0);
@@ -59,7 +60,7 @@ std::vector<char> sibling_template(const std::string& path) {
 output_file::output_file(std::string path) : path_(std::move(path)) {
   if (path_ == kStandardOutput) {
     if (isatty(STDOUT_FILENO) == 1)
-      throw failure("will not write a picture to a terminal: pipe it, or give -o FILE");
+      throw failure(host::tr("will not write a picture to a terminal: pipe it, or give -o FILE"));
     f_ = stdout;
     return;
   }
@@ -72,7 +73,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
     fd = mkstemp(t.data());
     if (fd >= 0) remember_file(t.data());
   }
-  if (fd < 0) fail_errno("cannot write", path_);
+  if (fd < 0) fail_errno("cannot write %s", path_);
   temp_ = t.data();
   fchmod(fd, mode_);
   f_ = fdopen(fd, "wb");
@@ -82,7 +83,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
     unlink(temp_.c_str());
     forget_file();
     errno = why;
-    fail_errno("cannot write", path_);
+    fail_errno("cannot write %s", path_);
   }
 }
 
@@ -95,10 +96,11 @@ output_file::~output_file() {
 }
 
 void output_file::write_failed(const std::string& why) {
-  const std::string shown = path_ == kStandardOutput ? "standard output" : path_;
-  if (errno == 0 && !why.empty()) throw failure("cannot write " + shown + ": " + why);
+  const std::string shown = path_ == kStandardOutput ? host::tr("standard output") : path_;
+  if (errno == 0 && !why.empty())
+    throw failure(host::trf("cannot write %s: %s", shown.c_str(), why.c_str()));
   if (errno == 0) errno = EIO;
-  fail_errno("cannot write", shown);
+  fail_errno("cannot write %s", shown);
 }
 
 void output_file::commit() {
@@ -115,7 +117,7 @@ void output_file::commit() {
     errno = saved != 0 ? saved : errno;
     write_failed();
   }
-  if (std::rename(temp_.c_str(), path_.c_str()) != 0) fail_errno("cannot write", path_);
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) fail_errno("cannot write %s", path_);
   temp_.clear();
   forget_file();
 }
@@ -128,7 +130,7 @@ scratch_folder::scratch_folder(const std::string& path) : mode_(replaceable(path
     made = mkdtemp(t.data()) != nullptr;
     if (made) remember_folder(t.data());
   }
-  if (!made) fail_errno("cannot write", path);
+  if (!made) fail_errno("cannot write %s", path);
   dir_ = t.data();
 }
 
@@ -141,7 +143,7 @@ scratch_folder::~scratch_folder() {
 void scratch_folder::move_out(const std::string& name, const std::string& path) {
   const std::string from = (fs::path(dir_) / name).string();
   if (chmod(from.c_str(), mode_) != 0 || std::rename(from.c_str(), path.c_str()) != 0)
-    fail_errno("cannot write", path);
+    fail_errno("cannot write %s", path);
 }
 
 }  // namespace tool
