@@ -17,6 +17,7 @@
 #include "host/messages.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/help.h"
 #include "tools/fractais-tool/values.h"
 
 #ifdef __GLIBC__
@@ -127,6 +128,7 @@ struct viewargs {
 
 int run(int argc, char** argv) {
   CLI::App app{"Inspect, convert and render the fractal data files of fractais.", "fractais-tool"};
+  tool::help_in_users_language(app);
   app.require_subcommand(1, 1);
   app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
   app.footer(
