@@ -3,9 +3,9 @@
 // and its answer is kept; with no network the kept answer is given.
 'use strict';
 var kCache = 'fractais';
-var kSite = ['./', 'index.html', 'page.css', 'page.js', 'fractais.js', 'fractais.wasm',
-             'fractais.data', 'manifest.webmanifest', 'fractais-32.png',
-             'fractais-180.png', 'fractais-192.png', 'fractais-480.png'];
+var kSite = ['./', 'index.html', 'page.css', 'catalogue.js', 'words.js', 'page.js',
+             'fractais.js', 'fractais.wasm', 'fractais.data', 'manifest.webmanifest',
+             'fractais-32.png', 'fractais-180.png', 'fractais-192.png', 'fractais-480.png'];
 
 self.addEventListener('install', function(e) {
   e.waitUntil(caches.open(kCache).then(function(cache) { return cache.addAll(kSite); })

@@ -13,6 +13,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { desktopCases } from './desktop_cases.mjs';
 import { instantClickCases, touchCases } from './input_cases.mjs';
+import { languageCases } from './language_cases.mjs';
 import { offlineCases } from './offline_cases.mjs';
 import { pageCases } from './page_cases.mjs';
 import { storeCases } from './store_cases.mjs';
@@ -46,6 +47,7 @@ try {
   if (wanted('page')) await pageCases(browser, url, modules, path.join(site, '..', 'screens'));
   if (wanted('store')) await storeCases(browser, url);
   if (wanted('offline')) await offlineCases(browser, site);
+  if (wanted('language')) await languageCases(browser, url);
 } finally {
   await browser.close();
   server.kill();
