@@ -27,10 +27,11 @@ template() {
       -e '/^# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR\.$/d'
 }
 
-# `language`.po brought up to the template (`pot`), without the messages no longer used.
+# `language`.po brought up to the template (`pot`). Messages the sources no longer hold
+# stay as obsolete entries (#~), and come back with their translation when they return.
 merged() {
   msgmerge --quiet --no-fuzzy-matching --add-location=file --sort-output --output-file=- \
-    "$po/$1.po" "$2" | msgattrib --no-obsolete --output-file=-
+    "$po/$1.po" "$2"
 }
 
 case "${1:-}" in
