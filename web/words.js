@@ -10,8 +10,10 @@ globalThis.fractaisWords = (function() {
       description: 'Explore os conjuntos de Mandelbrot e de Julia com o rato ou com um dedo.',
       screen: 'O ecrã do Explorador de Fractais',
       how: 'Use o rato ou um dedo; o botão direito é o do rato, um toque com dois dedos ou ' +
-           'o botão «Botão direito». Os ficheiros ficam guardados neste navegador.',
+           'o botão «Botão direito». Dois dedos afastados ou «Ampliar» aumentam o ecrã. ' +
+           'Os ficheiros ficam guardados neste navegador.',
       rightButton: 'Botão direito',
+      zoom: 'Ampliar',
       fullscreen: 'Ecrã inteiro',
       saveImage: 'Guardar imagem',
       restart: 'Recomeçar',
@@ -33,8 +35,10 @@ globalThis.fractaisWords = (function() {
       description: 'Explore the Mandelbrot set and Julia sets with the mouse or a finger.',
       screen: 'The screen of Explorador de Fractais',
       how: 'Use the mouse or a finger; the right button is the mouse\'s, a tap with two ' +
-           'fingers or the “Right button” button. The files are kept in this browser.',
+           'fingers or the “Right button” button. Two fingers spread apart or “Magnify” ' +
+           'enlarge the screen. The files are kept in this browser.',
       rightButton: 'Right button',
+      zoom: 'Magnify',
       fullscreen: 'Full screen',
       saveImage: 'Save picture',
       restart: 'Start again',
@@ -55,7 +59,7 @@ globalThis.fractaisWords = (function() {
   };
   // The elements whose text (or label) the page gives in its language.
   var elements = {
-    how: 'how', 'right-button': 'rightButton', fullscreen: 'fullscreen',
+    how: 'how', 'right-button': 'rightButton', zoom: 'zoom', fullscreen: 'fullscreen',
     'save-image': 'saveImage', restart: 'restart', 'files-label': 'filesLabel',
     'import-button': 'importButton'
   };
