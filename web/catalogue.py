@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the page's catalogues: the programs' texts in each language of po/, taken from
+"""Writes the page's catalogues: the program's texts in each language of po/, taken from
 its .po file, as a script that sets globalThis.fractaisCatalogues = {LANGUAGE: {id: text}}
-(only the texts that differ from their ids).
+(only the texts that differ from their ids, and none of the command-line tool's alone).
 
 usage: catalogue.py OUT.js LANGUAGE.po...
 """
@@ -20,15 +20,20 @@ def unquoted(line):
 
 
 def entries(path):
-    """(msgid, msgstr) of every message of a .po file, the header and obsolete ones left out."""
-    found, field, current = [], None, {}
+    """(msgid, msgstr) of every message of a .po file that the program uses (one written
+    somewhere outside tools/), the header and obsolete ones left out."""
+    found, field, current, places = [], None, {}, []
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n") + [""]
     for line in lines:
+        if line.startswith("#: "):
+            places += line[3:].split()
         if line.startswith("msgid ") or not line.strip():
-            if current.get("msgid"):
+            if current.get("msgid") and any(not p.startswith("tools/") for p in places):
                 found.append((current["msgid"], current.get("msgstr", "")))
             current = {}
+            if not line.strip():
+                places = []
         if line.startswith(("msgid ", "msgstr ")):
             field, _, rest = line.partition(" ")
             current[field] = unquoted(rest)
