@@ -1,6 +1,7 @@
 #include "files/notices.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/dos.h"
@@ -48,6 +49,11 @@ const char* reason(int error) {
 
 void tell(const std::string& text) { dos::notice(text.c_str()); }
 
+// What became of the file that stood at the name of a save that did not complete.
+const char* previous(bool lost) {
+  return lost ? dos::tr("o anterior não pôde ser reposto") : dos::tr("o anterior foi mantido");
+}
+
 }  // namespace
 
 void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t points, int32_t whole) {
@@ -56,7 +62,9 @@ void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t poin
     tell(dos::trf("%s não foi guardado: número de ficheiro fora de 0 a %d", name.c_str(),
                   int(kLastFileNumber)));
   else if (!s.saved)
-    tell(dos::trf("%s não foi guardado: %s", name.c_str(), reason(s.error)));
+    tell(s.replaced ? dos::trf("%s não foi guardado: %s (%s)", name.c_str(), reason(s.error),
+                               previous(s.lost))
+                    : dos::trf("%s não foi guardado: %s", name.c_str(), reason(s.error)));
   else if (points < whole && s.replaced)
     tell(dos::trf("%s interrompido: %s de %s pontos (o anterior foi substituído)", name.c_str(),
                   grouped(points).c_str(), grouped(whole).c_str()));
@@ -82,4 +90,14 @@ void telldamaged(const char* kind, int16_t number) {
 void tellshort(const char* kind, int16_t number, int32_t points, int32_t whole) {
   tell(dos::trf("%s incompleto: %s de %s pontos", filename(kind, number).c_str(),
                 grouped(points).c_str(), grouped(whole).c_str()));
+}
+
+void tellunfinishedsave() {
+  const unfinishedsave u = giveupunfinishedsave();
+  if (!u.open) return;
+  const std::string text = u.existed ? dos::trf("%s interrompido: %s", u.name, previous(u.lost))
+                                     : dos::trf("%s interrompido: não foi guardado", u.name);
+  tell(text);
+  // The window that would show it is closing.
+  std::fprintf(stderr, "fractais: %s\n", text.c_str());
 }

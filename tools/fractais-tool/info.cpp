@@ -1,4 +1,5 @@
 // `info`: every header field of a data file with its meaning, and how complete it is.
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -43,7 +44,8 @@ double units(int hundredths) { return hundredths / 100.0; }
 nlohmann::json complexjson(int re, int im) { return {{"re", units(re)}, {"im", units(im)}}; }
 
 nlohmann::json asjson(const datafile& d) {
-  const viewheader& v = d.view;
+  const viewheader& v = d.header;
+  const bool complete = d.reading.state == filestate::complete;
   nlohmann::json header = nlohmann::json::object();
   if (d.kind == datakind::julia) {
     header["crs"] = d.julia.crs;
@@ -70,10 +72,10 @@ nlohmann::json asjson(const datafile& d) {
         {"top_left", complexjson(v.x1, v.x2)},
         {"bottom_right", complexjson(v.x1 + v.x3, v.x2 + v.x4)}}},
       {"points_per_axis", d.perside},
-      {"points_expected", d.expected},
+      {"points_expected", d.reading.whole},
       {"points_present", d.present},
-      {"complete", d.present >= d.expected},
-      {"short_by", d.present >= d.expected ? 0 : d.expected - d.present},
+      {"complete", complete},
+      {"short_by", d.reading.whole - d.reading.points},
       {"extra_bytes", d.extrabytes},
   };
   if (d.kind == datakind::julia) j["c"] = complexjson(creal(d.julia), cimag(d.julia));
@@ -93,13 +95,16 @@ std::string jsonline(nlohmann::json j) {
 }
 
 std::string astext(const datafile& d) {
-  const viewheader& v = d.view;
+  const viewheader& v = d.header;
   std::ostringstream o;
   o << host::escaped(d.path) << ": " << words(d.kind).title << "\n";
+  // A header cut short reads its missing words as -1: those are said to be missing.
+  int word = 0;
   auto line = [&](const std::string& field, const std::string& meaning) {
     char label[32];
     std::snprintf(label, sizeof label, "  %-6s", field.c_str());
-    o << label << meaning << "\n";
+    const bool missing = 2u * unsigned(++word) > d.length;
+    o << label << (missing ? host::tr("missing: the file ends before this word") : meaning) << "\n";
   };
   if (d.kind == datakind::julia) {
     const juliaheader& h = d.julia;
@@ -119,20 +124,21 @@ std::string astext(const datafile& d) {
                        decimal(v.x3).c_str()));
   line("x4", host::trf("%d: vertical span of the 300 rows, hundredths (%s)", int(v.x4),
                        decimal(v.x4).c_str()));
-  o << "  "
-    << host::trf("view window: %s at the top left to %s at the bottom right",
-                 complex(v.x1, v.x2).c_str(), complex(v.x1 + v.x3, v.x2 + v.x4).c_str())
-    << "\n";
+  if (2u * unsigned(word) <= d.length)
+    o << "  "
+      << host::trf("view window: %s at the top left to %s at the bottom right",
+                   complex(v.x1, v.x2).c_str(), complex(v.x1 + v.x3, v.x2 + v.x4).c_str())
+      << "\n";
   if (d.kind == datakind::julia) o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
   const auto count = [](int64_t n) { return static_cast<long long>(n); };
   o << "  "
-    << host::trf("points: %d x %d = %lld expected, %lld present", d.perside, d.perside,
-                 count(d.expected), count(d.present))
+    << host::trf("points: %d x %d = %lld expected, %lld present", int(d.perside), int(d.perside),
+                 count(d.reading.whole), count(d.present))
     << ": ";
-  if (d.present >= d.expected)
+  if (d.reading.state == filestate::complete)
     o << host::tr("complete");
   else
-    o << host::trf("short by %lld", count(d.expected - d.present));
+    o << host::trf("incomplete, short by %d", int(d.reading.whole - d.reading.points));
   if (d.extrabytes > 0)
     o << ", "
       << (d.extrabytes == 1 ? host::trf("%lld byte after the last point", count(d.extrabytes))
@@ -157,12 +163,16 @@ bool info(const std::vector<std::string>& paths, datakind kind, bool json) {
         first = false;
       }
     } catch (const failure& e) {
-      std::cout.flush();
       report(e.what());
       all = false;
     }
+    // Output that cannot be written ends the command: the rest would be lost as well.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      if (errno == 0) errno = EIO;
+      fail_errno("cannot write %s", host::tr("standard output"));
+    }
   }
-  std::cout.flush();
   return all;
 }
 
