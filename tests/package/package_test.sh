@@ -38,7 +38,8 @@ expected=(
   usr/share/applications/fractais.desktop usr/share/icons/hicolor/scalable/apps/fractais.svg
   usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/fractais.png
   usr/share/man/man6/fractais.6.gz usr/share/doc/fractais/copyright
-  usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png)
+  usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png
+  usr/share/locale/{pt,en}/LC_MESSAGES/fractais.mo)
 if [ -x "$build/fractais-tool" ]; then
   expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz
              usr/libexec/fractais/fractais-movie.so)
@@ -163,6 +164,10 @@ run_from shell /usr/games/fractais
 [ "$(ls "$work/shell")" = mand.2 ] || fail "from a shell the folder holds: $(ls "$work/shell")"
 is_rendering "$work/shell/mand.2"
 ok "from a shell: pictures from /usr/share/fractais, mand.2 in the current folder"
+usage=$(LC_ALL=C.UTF-8 LANGUAGE=pt /usr/games/fractais --help | head -n 1)
+[ "$usage" = "Uso: fractais [--help | --version]" ] ||
+  fail "LANGUAGE=pt: the installed program's help begins \"$usage\""
+ok "the installed program reads its catalogues from /usr/share/locale"
 if [ -x "$build/fractais-tool" ]; then
   /usr/bin/fractais-tool info "$work/shell/mand.2" >"$work/out" 2>&1 ||
     fail "the installed fractais-tool cannot read mand.2: $(cat "$work/out")"

@@ -23,6 +23,7 @@
 #include "tools/fractais-tool/arguments.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/help.h"
 #include "tools/fractais-tool/movie.h"
 #include "tools/fractais-tool/values.h"
 
@@ -49,16 +50,16 @@ std::vector<std::string> numbersgiven(std::vector<std::string> values) {
 // Usage lines as the tool checks its arguments (CLI11 is told of no required argument, so
 // that an unknown option is named before a missing one): the arguments a command needs
 // are written without brackets.
-class formatter : public CLI::Formatter {
+class formatter : public tool::translated_formatter {
  public:
   std::string make_option_usage(const CLI::Option* o) const override {
-    const std::string usage = CLI::Formatter::make_option_usage(o);
+    const std::string usage = translated_formatter::make_option_usage(o);
     if (needed.count(o) == 0 || usage.size() < 2 || usage.front() != '[') return usage;
     return usage.substr(1, usage.size() - 2);
   }
   // The numbers an option takes are named ("--c CR CI"), without CLI11's "..." after them.
   std::string make_option_opts(const CLI::Option* o) const override {
-    std::string opts = CLI::Formatter::make_option_opts(o);
+    std::string opts = translated_formatter::make_option_opts(o);
     const std::string more = " ...";
     if (opts.size() >= more.size() &&
         opts.compare(opts.size() - more.size(), more.size(), more) == 0)
@@ -70,21 +71,24 @@ class formatter : public CLI::Formatter {
 
 void addkind(CLI::App* cmd, std::string& kind) {
   cmd->add_option("--kind", kind,
-                  "read every file as this kind, whatever its name: mand, julia, or map "
-                  "(julia.dem's Mandelbrot layout)");
+                  host::tr("read every file as this kind, whatever its name: mand, julia, or "
+                           "map (julia.dem's Mandelbrot layout)"));
 }
 
 // KIND LEFT TOP SPAN and --c, as render and image share them.
 std::vector<CLI::Option*> addwindow(CLI::App* cmd, tool::windowarguments& w) {
-  cmd->add_option("KIND", w.kind, "mand or julia");
+  cmd->add_option("KIND", w.kind, host::tr("mand or julia"));
   std::vector<CLI::Option*> edges = {
-      cmd->add_option("LEFT", w.left, "real part of the left edge, hundredths")->type_name("INT"),
-      cmd->add_option("TOP", w.top,
-                      "imaginary part of the top edge (growing downwards), hundredths")
+      cmd->add_option("LEFT", w.left, host::tr("real part of the left edge, hundredths"))
           ->type_name("INT"),
-      cmd->add_option("SPAN", w.span, "width covered (Julia: the square's side), hundredths")
+      cmd->add_option("TOP", w.top,
+                      host::tr("imaginary part of the top edge (growing downwards), hundredths"))
+          ->type_name("INT"),
+      cmd->add_option("SPAN", w.span,
+                      host::tr("width covered (Julia: the square's side), hundredths"))
           ->type_name("INT")};
-  numbers(cmd->add_option("--c", w.c, "the Julia constant's real and imaginary part, hundredths"),
+  numbers(cmd->add_option("--c", w.c,
+                          host::tr("the Julia constant's real and imaginary part, hundredths")),
           "CR CI");
   return edges;
 }
@@ -384,11 +388,13 @@ int run(int argc, char** argv) {
                "fractais-tool"};
   const auto usage = std::make_shared<formatter>();
   app.formatter(usage);
+  tool::help_in_users_language(app);
   app.require_subcommand(0, 1);
   // An option given twice takes its last value, as most commands do.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.allow_extras();
-  app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
+  app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION,
+                       host::tr("Display program version information and exit"));
   app.footer(footer(host::tr("-o - writes the output to standard output.")));
   infocommand info;
   pngcommand png;
@@ -431,6 +437,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::start_messages();
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // failed write, as under the program's machine, instead of the signal ending the tool.
   dos::take_file_size_signal();
