@@ -49,6 +49,11 @@ const char* reason(int error) {
   }
 }
 
+// Said after a saved file's outcome when it took the place of one that stood there.
+const char* replaced(const savedfile& s) {
+  return s.replaced ? " (o anterior foi substituído)" : "";
+}
+
 void tell(const std::string& text) { dos::notice(text.c_str()); }
 
 }  // namespace
@@ -61,10 +66,9 @@ void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t poin
   else if (!s.saved)
     tell(name + " não foi guardado: " + reason(s.error));
   else if (points < whole)
-    tell(name + " interrompido: " + of_points(points, whole) +
-         (s.replaced ? " (o anterior foi substituído)" : ""));
+    tell(name + " interrompido: " + of_points(points, whole) + replaced(s));
   else
-    tell(name + " guardado: " + grouped(points) + " pontos");
+    tell(name + " guardado: " + grouped(points) + " pontos" + replaced(s));
 }
 
 void tellunreadable(const char* kind, int16_t number, int error) {

@@ -193,7 +193,7 @@ TEST(DataFiles, InAFolderThatTakesNoNewFileTheFileIsWrittenInPlace) {
        false,
        after::whole,
        {100.0},
-       "mand.2 guardado: 90 000 pontos"},
+       "mand.2 guardado: 90 000 pontos (o anterior foi substituído)"},
       {"the file may be written, the disk fills",
        true,
        rw,
