@@ -8,8 +8,8 @@ The layers, top to bottom, and what each one's code may include (besides itself)
     screens    the three working screens, the Julia map
     render     the renderers, colour bands, the zoom selection
     controls   hot areas, fields, spin fields, the values the screens share (shell/controls)
-    files      pictures and fractal data files        devices   mouse, graphics, font
-    platform   the emulated PC: VGA, INT 33h, DOS runtime
+    files      pictures and fractal data files        devices   mouse, graphics
+    platform   the emulated PC: VGA, INT 33h, DOS runtime, code page, font
     host       the real machine: window, headless script, browser
 
 The one call that goes up, the close handler, is a function pointer handed down at run time
