@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,42 @@ std::string home_as_tilde(const std::string& path) {
   if (n > 1 && path.compare(0, n, home) == 0 && path.size() > n && path[n] == '/')
     return "~" + path.substr(n);
   return path;
+}
+
+// A function of a system library SDL itself loads at run time, from the same copy SDL
+// will use (loaded here first when it is not yet), or nullptr where there is none.
+void* library_function(const char* library, const char* name) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+  return handle ? dlsym(handle, name) : nullptr;
+}
+
+// ALSA writes its own lines to standard error for every device it looks for and cannot
+// find (eight on a machine without sound); the one line of open_audio says it all.
+void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set_handler = reinterpret_cast<int (*)(handler)>(
+      library_function("libasound.so.2", "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(silent_alsa_error);
+}
+
+// While SDL looks for a display, the Wayland library says on standard error why it found
+// none ("error: XDG_RUNTIME_DIR is invalid or not set in the environment."), a line of
+// its own before the program's, even when the display looked for was X11's. Its lines
+// are dropped until a display is open; from then on they go to standard error, as its
+// own handler would write them.
+bool wayland_quiet = true;
+
+void wayland_log(const char* format, va_list args) {
+  if (!wayland_quiet) std::vfprintf(stderr, format, args);
+}
+
+void quiet_wayland_while_looking() {
+  using handler = void (*)(const char*, va_list);
+  auto set_handler = reinterpret_cast<void (*)(handler)>(
+      library_function("libwayland-client.so.0", "wl_log_set_handler_client"));
+  if (set_handler) set_handler(wayland_log);
 }
 
 class SdlHost final : public PacedHost {
@@ -146,7 +183,9 @@ SdlHost::SdlHost(SdlHostOptions options) : PacedHost(kPacing), options_(options)
 }
 
 bool SdlHost::open_window() {
+  quiet_wayland_while_looking();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  wayland_quiet = false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!options_.allow_offscreen && driver &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
@@ -174,19 +213,6 @@ bool SdlHost::open_window() {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   return true;
-}
-
-// ALSA writes its own lines to standard error for every device it looks for and cannot
-// find (eight on a machine without sound); the one line of open_audio says it all. Its
-// handler is set through the library SDL itself loads, when there is one.
-void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-void quiet_alsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-  if (!alsa) return;
-  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (set_handler) set_handler(silent_alsa_error);
 }
 
 void SdlHost::open_audio() {
