@@ -118,6 +118,7 @@ class SdlHost final : public PacedHost {
   const std::string& failure() const { return failure_; }
   ~SdlHost() override { close_devices(); }
 
+  void attach(FrameSource* source) override;
   void set_close_handler(void (*handler)()) override { close_handler_ = handler; }
   bool mouse_installed() const override { return true; }
   uint64_t now_us() override {
@@ -180,6 +181,14 @@ SdlHost::SdlHost(SdlHostOptions options) : PacedHost(kPacing), options_(options)
   const char* trace = std::getenv("FRACTAIS_TRACE_START");
   trace_start_ = trace && *trace && std::strcmp(trace, "0") != 0;
   if (!open_window() && failure_.empty()) failure_ = SDL_GetError();
+}
+
+// FRACTAIS_NOTICE, when set, is told as the run's first notice: the desktop entry's
+// launcher says so when the data files of this run will not be kept.
+void SdlHost::attach(FrameSource* source) {
+  PacedHost::attach(source);
+  const char* text = std::getenv("FRACTAIS_NOTICE");
+  if (text && *text) tell(text);
 }
 
 bool SdlHost::open_window() {
