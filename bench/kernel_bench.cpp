@@ -1,7 +1,9 @@
 // The row kernels per 300 x 300 points, against the one-point loop (BM_MandelBareLoop):
-// the start windows, and windows where values become tiny or exactly zero.
+// the start windows, and windows where values become tiny or exactly zero. Every kernel
+// this CPU runs, or the one FRACTAIS_KERNEL chooses.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "render/certified.h"
@@ -77,11 +79,18 @@ void rule(benchmark::State& state, int w) {
   for (auto _ : state) benchmark::DoNotOptimize(kWindows[w].points(exact::escape));
 }
 
+// Every kernel this CPU runs, or the one FRACTAIS_KERNEL names alone.
+std::vector<kernel::rows> measured() {
+  const char* asked = std::getenv(kernel::kChoice);
+  if (asked && *asked && kernel::choose(asked)) return {*kernel::choose(asked)};
+  return kernel::available();
+}
+
 const bool kRegistered = [] {
   for (int w = 0; w < 4; ++w) {
     std::string at = kNames[w];
     benchmark::RegisterBenchmark(("BM_Rule/" + at).c_str(), rule, w)->Unit(benchmark::kMillisecond);
-    for (const kernel::rows& k : kernel::available())
+    for (const kernel::rows& k : measured())
       benchmark::RegisterBenchmark(("BM_Kernel/" + at + "/" + k.name).c_str(), kernelrows, w, k)
           ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_Portable/" + at).c_str(), portable, w)

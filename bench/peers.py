@@ -3,11 +3,15 @@
 
 Every program draws the start window (-2 - 1.5i to 1 + 1.5i) at 101 iterations into a
 file, on one thread and on every core, at 1200, 4000 and 10000 pixels a side. The wall
-time is the median of a few runs of the whole command; the peak memory its largest
-resident size; the ratio is the peer's time over image's at the same size and threads.
+time is the median of a few runs of the whole command; the peak memory the largest
+resident size of the command's own process, in one more run under GNU time (a child
+started by Python itself would report Python's size: Linux carries a process's peak
+over into what it executes); the ratio is the peer's time over image's at the same size and threads.
 fractalnow runs in double precision (-l double), with its default interpolation of
 pixels between computed ones and with every pixel computed (-i 1), and writes a PPM;
 gmic's mandelbrot writes a PGM of its counts (neither compresses).
+
+FRACTAIS_KERNEL chooses image's row kernel, as everywhere; the table names it.
 
 usage: bench/peers.py build/fractais-tool
 """
@@ -19,6 +23,7 @@ import sys
 import tempfile
 import time
 
+TIME = "/usr/bin/time"  # GNU time (Debian's time): the child's own peak memory
 SIZES = (1200, 4000, 10000)
 RUNS = {1200: 5, 4000: 3, 10000: 1}
 
@@ -47,30 +52,51 @@ def commands(tool, folder, side, threads):
     ]
 
 
-def measure(argv, env, runs):
-    """Median wall seconds and largest peak resident size in MiB over `runs` runs."""
-    walls, peak = [], 0
+def run(argv, env):
+    """Runs argv to its end; stops the whole measurement if it fails."""
+    code = subprocess.call(argv, env={**os.environ, **env}, stdout=subprocess.DEVNULL)
+    if code != 0:
+        sys.exit(f"peers: {' '.join(argv)} ended with {code}")
+
+
+def measure(argv, env, runs, folder):
+    """Median wall seconds over `runs` runs, and the peak resident size in MiB of one more.
+
+    The peak is the command's own: GNU time, a small process, starts it and reads its
+    rusage from wait4 (ru_maxrss) into a file.
+    """
+    walls = []
     for _ in range(runs):
         start = time.perf_counter()
-        proc = subprocess.Popen(argv, env={**os.environ, **env}, stdout=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
+        run(argv, env)
         walls.append(time.perf_counter() - start)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        if proc.returncode != 0:
-            sys.exit(f"peers: {' '.join(argv)} ended with {proc.returncode}")
-        peak = max(peak, usage.ru_maxrss / 1024)
-    return statistics.median(walls), peak
+    report = os.path.join(folder, "peak")
+    run([TIME, "-f", "%M", "-o", report, "--"] + argv, env)
+    with open(report) as f:
+        peak_kib = int(f.read().split()[-1])
+    return statistics.median(walls), peak_kib / 1024
+
+
+def kernel(tool):
+    """The row kernel image uses here (FRACTAIS_KERNEL, or the fastest), as it names it."""
+    said = subprocess.run([tool, "image", "mand", "-200", "-150", "300", "--size", "1x1",
+                           "--verbose", "-o", "-"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    if said.returncode != 0:
+        sys.exit(said.stderr.strip())
+    return said.stderr.split("kernel ")[1].split(",")[0]
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__.strip().splitlines()[-1])
     tool = os.path.abspath(sys.argv[1])
-    for program in ("fractalnow", "gmic"):
+    for program in ("fractalnow", "gmic", TIME):
         if shutil.which(program) is None:
             sys.exit(f"peers: {program} is not installed (make bench-peers installs it)")
     cores = os.cpu_count() or 1
-    print(f"start window, 101 iterations, {cores} cores; median of "
+    print(f"start window, 101 iterations, {cores} cores, image's kernel {kernel(tool)}; "
+          f"median of "
           f"{'/'.join(str(RUNS[s]) for s in SIZES)} runs at {'/'.join(map(str, SIZES))} a side")
     print()
     print("| size | threads | program | wall s | peak MiB | its time / image's |")
@@ -83,7 +109,7 @@ def main():
         for side in SIZES:
             for threads in (1, cores):
                 for i, (name, argv, env) in enumerate(commands(tool, folder, side, threads)):
-                    wall, peak = measure(argv, env, RUNS[side])
+                    wall, peak = measure(argv, env, RUNS[side], folder)
                     if i == 0:
                         ours = wall
                     ratio = "1" if i == 0 else f"{wall / ours:.1f}"

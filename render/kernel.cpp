@@ -1,11 +1,15 @@
 // The run-time choice of a row kernel: AVX-512 or AVX2 (with FMA) where the CPU has it,
-// SSE2 on any other x86-64 CPU, the one-point rule elsewhere.
+// SSE2 on any other x86-64 CPU, the one-point rule elsewhere; or the one FRACTAIS_KERNEL
+// names, where the CPU runs it.
 #include "render/kernel.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "render/exact.h"
@@ -63,7 +67,10 @@ bool runs(const rows& k) {
 }
 
 const rows& pick() {
-  static const rows best = available().front();  // chosen once, on first use
+  static const rows best = [] {
+    const rows* k = choose(std::getenv(kChoice));
+    return k ? *k : available().front();
+  }();
   return best;
 }
 
@@ -81,6 +88,36 @@ void mandel_row(const float* r, float k, int16_t* out, int n) { pick().mandel(r,
 void julia_row(const float* x, float y, float cr, float ci, int16_t* out, int n) {
   pick().julia(x, y, cr, ci, out, n);
 }
+
+const rows* choose(const char* asked) {
+  static const std::vector<rows> runnable = available();
+  if (!asked || !*asked) return &runnable.front();
+  for (const rows& k : runnable)
+    if (std::string_view(k.name) == asked) return &k;
+  return nullptr;
+}
+
+std::string refusal(const char* asked) {
+  if (choose(asked)) return "";
+  // The value as given, its control bytes shown as '?' so that the report stays one line.
+  std::string value(asked, std::min<size_t>(std::strlen(asked), 40));
+  for (char& c : value)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  bool known = false;
+  for (const rows& k : kKernels) known = known || value == k.name;
+  std::string line = std::string(kChoice) + "=" + value + ": " +
+                     (known ? "this CPU does not run that kernel" : "no kernel of that name") +
+                     "; the kernels this CPU runs are";
+  const char* sep = " ";
+  for (const rows& k : available()) {
+    line += sep;
+    line += k.name;
+    sep = ", ";
+  }
+  return line;
+}
+
+std::string refused() { return refusal(std::getenv(kChoice)); }
 
 const char* chosen() { return pick().name; }
 

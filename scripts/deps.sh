@@ -24,9 +24,10 @@ fi
 if [ "${1:-build}" = web ]; then
   pkgs=("${web[@]}")
 fi
-# make bench-peers: the programs image is measured against.
+# make bench-peers: the programs image is measured against, GNU time for the peak memory
+# of each, hyperfine for the README's figures of whole commands.
 if [ "${1:-build}" = peers ]; then
-  pkgs=(fractalnow gmic python3)
+  pkgs=(fractalnow gmic python3 time hyperfine)
 fi
 # make tidy (it installs the build's packages first).
 if [ "${1:-build}" = tidy ]; then

@@ -39,7 +39,7 @@ void tool::render(const view& v, int16_t step, const std::string&) {
                        "render got a constant without a 16-bit magnitude");
 }
 
-void tool::image(const window& w, imagesize size, int aa, int threads, const std::string&) {
+void tool::image(const window& w, imagesize size, int aa, int threads, const std::string&, bool) {
   fuzzsupport::require(
       size.width >= 1 && size.width <= 20000 && size.height >= 1 && size.height <= 20000,
       "image got a size outside 1 to 20000");

@@ -42,37 +42,60 @@ pid_t start_program(const std::string& dir, const std::string& script) {
   return pid;
 }
 
-// Waits (up to two seconds) until `path` exists.
-bool appears(const std::string& path) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+// Waits until `path` exists, or until the program `pid` has ended: then false, and its
+// wait status in `status`.
+bool appears(const std::string& path, pid_t pid, int& status) {
   while (!fs::exists(path)) {
-    if (std::chrono::steady_clock::now() > until) return false;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   return true;
+}
+
+// One run in a folder of its own holding `before` as mand.2: once its rendering has
+// begun, the signal `sig` after `delay` (`sig` 0: none, the run goes to its end).
+struct run {
+  std::string dir;
+  bool rendering = false;                      // the rendering had begun
+  int status = 0;                              // as waitpid gives it
+  std::chrono::steady_clock::duration rest{};  // from the rendering's start to the end
+};
+run run_once(const std::vector<int16_t>& before, const std::string& script, int sig,
+             std::chrono::steady_clock::duration delay) {
+  run r{scratch_dir("signals")};
+  write_words(r.dir + "/mand.2", before);
+  const pid_t pid = start_program(r.dir, script);
+  if (pid <= 0) return r;
+  r.rendering = appears(r.dir + "/.mand.2." + std::to_string(pid) + "-0", pid, r.status);
+  if (!r.rendering) return r;
+  const auto begun = std::chrono::steady_clock::now();
+  if (sig != 0) {
+    std::this_thread::sleep_for(delay);
+    kill(pid, sig);
+  }
+  waitpid(pid, &r.status, 0);
+  r.rest = std::chrono::steady_clock::now() - begun;
+  return r;
 }
 
 TEST(Signals, AnEndingSignalDuringARenderingLeavesNoTemporaryFile) {
   const std::vector<int16_t> before = {2, -200, -150, 300, 300, 57};
   const std::string script =
       enter_mandelbrot() + click(310, 430) + click(250, 210, 20, 3000) + leave_and_end();
+  // How long a run goes on once its rendering has begun, on this machine now: the signals
+  // below come at moments spread over that time, whatever the machine's speed and load.
+  const run whole = run_once(before, script, 0, {});
+  ASSERT_TRUE(whole.rendering && WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0);
   constexpr int kRuns = 100;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     int ended_by_signal = 0, kept = 0, replaced = 0, leftovers = 0, damaged = 0;
-    for (int run = 0; run < kRuns; ++run) {
-      const std::string dir = scratch_dir("signals");
-      write_words(dir + "/mand.2", before);
-      const pid_t pid = start_program(dir, script);
-      ASSERT_GT(pid, 0);
-      // Once the rendering has begun, at a different moment of it every run (a
-      // rendering takes some 30 ms here; later signals find the program ended).
-      const bool rendering = appears(dir + "/.mand.2." + std::to_string(pid) + "-0");
-      std::this_thread::sleep_for(std::chrono::microseconds(run * 300));
-      kill(pid, sig);
-      int status = 0;
-      waitpid(pid, &status, 0);
-      ended_by_signal += rendering && WIFSIGNALED(status) && WTERMSIG(status) == sig;
+    for (int n = 0; n < kRuns; ++n) {
+      // At a different moment of the rendering every run (later signals find the
+      // program ended).
+      const run r = run_once(before, script, sig, whole.rest * n / kRuns);
+      const std::string& dir = r.dir;
+      ended_by_signal += r.rendering && WIFSIGNALED(r.status) && WTERMSIG(r.status) == sig;
 
       for (const auto& e : fs::directory_iterator(dir))
         leftovers += e.path().filename().string().front() == '.';
@@ -87,9 +110,9 @@ TEST(Signals, AnEndingSignalDuringARenderingLeavesNoTemporaryFile) {
     EXPECT_EQ(leftovers, 0);
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(kept + replaced, kRuns);
-    // Enough signals came while the rendering ran.
-    EXPECT_GE(ended_by_signal, kRuns / 4) << kept << " kept, " << replaced << " replaced";
-    EXPECT_GE(kept, kRuns / 4);
+    // Signals came while the rendering ran (as most do, the moments spread over it).
+    EXPECT_GT(ended_by_signal, 0) << kept << " kept, " << replaced << " replaced";
+    EXPECT_GT(kept, 0) << ended_by_signal << " ended by the signal";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +19,7 @@
 #include "host/host.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
+#include "render/kernel.h"
 #include "shell/startup.h"
 #include "tests/program/screen_checks.h"
 #include "tests/support/fake_host.h"
@@ -31,17 +33,33 @@ using screenchecks::click;
 using testsupport::read_bytes;
 using testsupport::read_png;
 using testsupport::rgb_picture;
-using testsupport::scratch_dir;
 using tooltest::result;
 using tooltest::tool;
+
+// A case that draws pictures: skipped, naming the kernel, under a FRACTAIS_KERNEL this CPU
+// does not run (the tool would refuse every picture).
+class ToolImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string no = kernel::refused(); !no.empty()) GTEST_SKIP() << no;
+  }
+};
+
+// A scratch folder of the case's own: the cases run once for each kernel may run at once.
+std::string scratch_dir(const std::string& name) {
+  const char* asked = std::getenv(kernel::kChoice);
+  return testsupport::scratch_dir(asked && *asked ? name + "." + kernel::chosen() : name);
+}
 
 // The files the headless program writes: the Mandelbrot start window at steps 2 and 1
 // (mand.2, mand.3), the viewer showing mand.2 (viewer.png), and a Julia set for a
 // constant picked on the map at steps 2 and 1 (julia.2, julia.3). Each test makes its own,
 // as the tests may run at once.
-class ProgramFiles : public ::testing::Test {
+class ProgramFiles : public ToolImage {
  protected:
   void SetUp() override {
+    ToolImage::SetUp();
+    if (IsSkipped()) return;
     dir_ = scratch_dir(std::string("tool_program_") +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string render_mand = click(250, 300, 20, 3000),
@@ -115,7 +133,7 @@ TEST_F(ProgramFiles, ImageAtScreenSizeIsThePngOfTheStepOneFile) {
   EXPECT_EQ(read_png(dir + "/ji.png").rgb, j.rgb);
 }
 
-TEST(ToolImage, ThreadsAndSamplesGiveTheSamePicture) {
+TEST_F(ToolImage, ThreadsAndSamplesGiveTheSamePicture) {
   // A window on the set's boundary, rows shared out among 1, 2 and 7 threads; with 2 × 2
   // samples a pixel, the average of the picture twice as large at one sample.
   const std::string dir = scratch_dir("tool_threads");
@@ -153,7 +171,7 @@ TEST(ToolImage, ThreadsAndSamplesGiveTheSamePicture) {
 // side of the 32-row bands, every sample count, one thread and several), pinned by a
 // hash of their decoded RGB as the earlier libpng writer made them; without --aa the
 // file is a 4-bit palette PNG, with it RGB.
-TEST(ToolImage, PixelsOfEveryShapeAsBefore) {
+TEST_F(ToolImage, PixelsOfEveryShapeAsBefore) {
   struct shape {
     std::vector<std::string> args;
     uint64_t hash;
@@ -190,10 +208,49 @@ TEST(ToolImage, PixelsOfEveryShapeAsBefore) {
   }
 }
 
+// FRACTAIS_KERNEL chooses the row kernel: each one this CPU runs draws the bytes of the
+// fastest and --verbose names it; a kernel the CPU lacks, or no kernel, is refused in one
+// line before anything is written.
+TEST_F(ToolImage, TheEnvironmentChoosesTheKernel) {
+  const std::string dir = scratch_dir("tool_kernel");
+  std::vector<std::string> args = {"image",   "mand",      "-80", "10", "40",     "--size",
+                                   "301x203", "--threads", "2",   "-o", "out.png"};
+  auto under = [&](const char* name) {
+    return tool(dir, args, [name] {
+      if (name)
+        setenv(kernel::kChoice, name, 1);
+      else
+        unsetenv(kernel::kChoice);
+    });
+  };
+  const result quiet = under(nullptr);
+  ASSERT_EQ(quiet.code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  const std::vector<uint8_t> fastest = read_bytes(dir + "/out.png");
+  args.push_back("--verbose");
+  const std::string said = "fractais-tool: 301x203, 1x1 samples a pixel, kernel ";
+  EXPECT_EQ(under(nullptr).err, said + kernel::available().front().name + ", 2 threads\n");
+  for (const kernel::rows& k : kernel::available()) {
+    fs::remove(dir + "/out.png");
+    const result r = under(k.name);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, said + k.name + ", 2 threads\n");
+    EXPECT_EQ(read_bytes(dir + "/out.png"), fastest) << k.name;
+  }
+  fs::remove(dir + "/out.png");
+  for (const char* asked : {"avx512", "avx2", "sse2", "fastest", "plain\n"}) {
+    if (kernel::choose(asked)) continue;
+    const result r = under(asked);
+    EXPECT_EQ(r.code, 2) << asked;
+    EXPECT_EQ(r.err, "fractais-tool: " + kernel::refusal(asked) + "\n");
+    EXPECT_TRUE(fs::is_empty(dir)) << asked;
+  }
+}
+
 // The window in decimals is the window in hundredths (written with more or fewer
 // places); a data file's header gives its window and c. A window finer than single precision there is refused with the least
 // span that works, and that span works.
-TEST(ToolImage, WindowInDecimalsAndFromAFile) {
+TEST_F(ToolImage, WindowInDecimalsAndFromAFile) {
   const std::string dir = scratch_dir("tool_window");
   auto bytes = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "image");
@@ -435,15 +492,16 @@ TEST(ToolErrors, AnInterruptedImageLeavesNothing) {
           "--aa", "8", "--threads", "1", "-o", "big.png", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Once the temporary file is there, the signal ends the tool in the middle of it.
-  bool started = false;
-  for (int i = 0; i < 1000 && !started; ++i) {
-    started = !fs::is_empty(dir);
-    if (!started) usleep(10000);
-  }
-  EXPECT_TRUE(started);
-  kill(pid, SIGTERM);
+  // Once the temporary file is there (however long a loaded machine takes to get the tool
+  // going), the signal ends the tool in the middle of it.
   int status = 0;
+  bool ended = false;
+  while (fs::is_empty(dir) && !ended) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) usleep(10000);
+  }
+  ASSERT_FALSE(ended) << "the tool ended before it began its file, status " << status;
+  kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_TRUE(fs::is_empty(dir));

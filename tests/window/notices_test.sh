@@ -16,23 +16,12 @@ sleep 2.5
 click_at 190 190
 sleep 0.5
 
-# $1: the title expected within two seconds.
-expect_title() {
-  local title=""
-  for _ in $(seq 1 20); do
-    title=$(window_title)
-    [ "$title" = "$1" ] && return
-    sleep 0.1
-  done
-  fail "title \"$title\", expected \"$1\""
-}
 click_at 150 200
 expect_title "Explorador de Fractais — mand.0 incompleto: 3 de 22 500 pontos"
 click_at 450 200
 expect_title "Explorador de Fractais — julia.0 não existe"
-sleep 2.5
-title=$(window_title)
-[ "$title" = "Explorador de Fractais" ] || fail "the title did not come back: \"$title\""
+# Two seconds later, the title comes back.
+expect_title "Explorador de Fractais"
 
 click_at 7 5
 sleep 0.5

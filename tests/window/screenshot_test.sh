@@ -33,11 +33,8 @@ for _ in $(seq 1 50); do
 done
 [ -s fractais-002.png ] || fail "F12 made no fractais-002.png"
 [ "$(cat fractais-001.png)" = keep ] || fail "F12 wrote over fractais-001.png"
-title=$(window_title)
-[ "$title" = "Explorador de Fractais — fractais-002.png guardado" ] || fail "title \"$title\""
-sleep 2.5
-title=$(window_title)
-[ "$title" = "Explorador de Fractais" ] || fail "the title did not come back: \"$title\""
+expect_title "Explorador de Fractais — fractais-002.png guardado"
+expect_title "Explorador de Fractais"  # two seconds later
 kill -0 "$pid" 2>/dev/null || fail "the program ended after F12"
 
 # The shot and the dump give each colour index its RGB (the colour most of its pixels
@@ -89,9 +86,7 @@ f12_from_the_desktop() {
     sleep 0.1
   done
   [ -s "$1/$2/fractais-001.png" ] || fail "from the desktop, F12 made no $1/$2/fractais-001.png"
-  title=$(window_title)
-  [ "$title" = "Explorador de Fractais — ~/$2/fractais-001.png guardado" ] ||
-    fail "from the desktop: title \"$title\""
+  expect_title "Explorador de Fractais — ~/$2/fractais-001.png guardado"
   click_at 7 5
   expect_exit_0
   [ "$(find "$1" -name 'fractais-*.png' | wc -l)" -eq 1 ] || fail "more than one screenshot in $1"

@@ -60,6 +60,18 @@ window_title() {
   xprop -id "$wid" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
 }
 
+# Waits until the window's title is $1, for up to 10 s (a loaded machine draws late);
+# fails with the title it has otherwise.
+expect_title() {
+  local title=""
+  for _ in $(seq 1 100); do
+    title=$(window_title)
+    [ "$title" = "$1" ] && return
+    sleep 0.1
+  done
+  fail "title \"$title\", expected \"$1\""
+}
+
 # The window's size as the X server has it: sets WIDTH and HEIGHT.
 window_size() {
   WIDTH=""

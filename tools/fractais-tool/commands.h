@@ -55,7 +55,10 @@ window indecimals(const std::string& left, const std::string& top, const std::st
 window ofdatafile(const std::string& path);
 
 // The picture of `w` at any size, each pixel the average of aa × aa samples, on
-// `threads` threads.
-void image(const window& w, imagesize size, int aa, int threads, const std::string& out);
+// `threads` threads; `verbose`, a line on standard error naming the size, the samples,
+// the row kernel and the threads used. Throws failure, before anything is written, when
+// FRACTAIS_KERNEL names a kernel this CPU does not run.
+void image(const window& w, imagesize size, int aa, int threads, const std::string& out,
+           bool verbose);
 
 }  // namespace tool

@@ -2,8 +2,11 @@
 // and written in order.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "render/kernel.h"
 #include "tools/fractais-tool/commands.h"
+#include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/picture.h"
 #include "tools/fractais-tool/pngfile.h"
 #include "tools/fractais-tool/progress.h"
@@ -19,14 +22,21 @@ constexpr int64_t kSamplesAThread = 16384;
 
 }  // namespace
 
-void image(const window& w, imagesize size, int aa, int threads, const std::string& out) {
+void image(const window& w, imagesize size, int aa, int threads, const std::string& out,
+           bool verbose) {
+  if (const std::string no = kernel::refused(); !no.empty()) throw failure(no);
   const picture p(w, size, aa);
-  progress bar(size.height);
   const int64_t samples = int64_t(size.width) * size.height * aa * aa;
   const int64_t worth = std::max<int64_t>(samples / kSamplesAThread, 1);
+  const int used = int(std::min<int64_t>(threads, worth));
+  if (verbose)
+    report(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+           std::to_string(aa) + "x" + std::to_string(aa) + " samples a pixel, kernel " +
+           kernel::chosen() + ", " + std::to_string(used) + (used == 1 ? " thread" : " threads"));
+  progress bar(size.height);
   writepng(
-      out, p.shape(), int(std::min<int64_t>(threads, worth)),
-      [&](int y, uint8_t* bytes) { p.row(y, bytes); }, [&](int rows) { bar.done(rows); });
+      out, p.shape(), used, [&](int y, uint8_t* bytes) { p.row(y, bytes); },
+      [&](int rows) { bar.done(rows); });
 }
 
 }  // namespace tool

@@ -187,6 +187,8 @@ int run(int argc, char** argv) {
       ->type_name("INT");
   image->add_option("--threads", threads, "threads (default: every core)")->type_name("INT");
   image->add_option("-o,--output", iout, "the PNG to write, - for standard output")->required();
+  bool verbose = false;
+  image->add_flag("--verbose", verbose, "name the size, the row kernel and the threads used");
 
   if (argc < 2) {
     std::fputs(app.help().c_str(), stderr);
@@ -234,7 +236,7 @@ int run(int argc, char** argv) {
         throw failure("image needs the window: LEFT TOP SPAN, or --window LEFT TOP SPAN");
       w = tool::inhundredths(iargs.get());
     }
-    tool::image(w, s, a, int(std::min<long long>(t, 1024)), iout);
+    tool::image(w, s, a, int(std::min<long long>(t, 1024)), iout, verbose);
   }
   return 0;
 }
