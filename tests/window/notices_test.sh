@@ -38,7 +38,8 @@ pid=$!
 wid=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
 [ -n "$wid" ] || fail "no window"
 expect_title "Explorador de Fractais — sem pasta pessoal (HOME): os desenhos desta sessão não serão guardados"
-sleep 2.5
+expect_title "Explorador de Fractais"
+sleep 0.5
 click_at 7 5
 expect_exit_0
 echo "the title told mand.0 short, julia.0 missing and the launcher's notice, and came back; $lines line on standard error"

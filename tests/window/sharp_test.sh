@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Full screen on a 1366 x 768 screen under openbox: the picture fills the largest 4:3 area,
 # 1024 x 768, sharply (window_lib.sh, expect_window_shows). A notice is drawn as a bar
-# over the picture's bottom: a screenshot taken at once shows it, white text on black in
-# that bar and nothing else changed; three seconds later it is gone. F12 pressed while it
-# is shown saves the screen without it.
+# over the picture's bottom: white text on black in that bar and nothing else changed;
+# it goes again (two seconds on, which is not timed here: a loaded machine draws late).
+# F12 pressed while it is shown saves the screen without it.
 #
 # usage: sharp_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
 source "$(dirname "$0")/window_lib.sh" "$@"
@@ -35,23 +35,24 @@ window_size
 picture_place
 [ "$WIDTH" -eq 1366 ] && [ "$HEIGHT" -eq 768 ] && [ "$vw" -eq 1024 ] && [ "$vh" -eq 768 ] ||
   fail "full screen is $WIDTH x $HEIGHT with the picture $vw x $vh, expected 1366 x 768 and 1024 x 768"
-click_at 190 190
-click_at 150 200
-point_at $rest_x $rest_y
-capture "$work/notice.png"
-xdotool key F12
 
-# The notice against the screen as it is without one: the pixels that differ all lie in
-# a bar across the picture's bottom, which is nearly black and holds white text.
-"$python" - "$work/notice.png" "$work/headless/viewer.png" <<'PY' || fail "no notice's bar in full screen (see $work/notice.png)"
+# The screen against the headless one enlarged sharply: $1 "bar" passes when the pixels
+# that differ all lie in a bar across the picture's bottom, nearly black and holding
+# white text; "clean" when none differ.
+screen_has() {
+  capture "$work/notice.png"
+  "$python" - "$1" "$work/notice.png" "$work/headless/viewer.png" <<'PY'
 import sys
 from PIL import Image, ImageChops
-capture, shot = Image.open(sys.argv[1]).convert("RGB"), Image.open(sys.argv[2]).convert("RGB")
+want = sys.argv[1]
+capture, shot = Image.open(sys.argv[2]).convert("RGB"), Image.open(sys.argv[3]).convert("RGB")
 big = shot.resize((1280, 960), Image.NEAREST)
 expected = Image.new("RGB", (1366, 768))
 expected.paste(big.transform((1024, 768), Image.AFFINE, (1.25, 0, 0, 0, 1.25, 0), Image.BILINEAR),
                (171, 0))
 box = ImageChops.difference(capture, expected).point(lambda v: 255 if v > 3 else 0).getbbox()
+if want == "clean":
+    sys.exit(f"pixels differ within {box}" if box else 0)
 if not box:
     sys.exit("the screen shows no notice")
 l, t, r, b = box
@@ -63,14 +64,28 @@ dark = sum(1 for p in bar if max(p) <= 64)
 if white < 200 or dark + white < 0.9 * len(bar):
     sys.exit(f"the bar {box} holds {white} white and {dark} dark pixels of {len(bar)}")
 PY
+}
 
+# Waits up to 10 s for the screen to have $1 (screen_has); fails with $2 otherwise.
+await_screen() {
+  for _ in $(seq 1 30); do
+    screen_has "$1" >"$work/why.txt" 2>&1 && return
+    sleep 0.1
+  done
+  fail "$2: $(cat "$work/why.txt") (see $work/notice.png)"
+}
+
+click_at 190 190
+click_at 150 200
+point_at $rest_x $rest_y
+await_screen bar "no notice's bar in full screen"
+xdotool key F12
 for _ in $(seq 1 50); do
   [ -s fractais-001.png ] && break
   sleep 0.1
 done
 [ -s fractais-001.png ] || fail "F12 made no fractais-001.png"
-sleep 3
-expect_window_shows viewer.png "three seconds after the notices"
+await_screen clean "the notices' bar did not go"
 
 # F12's picture is the screen without the cursor: the dump in the shot's colours.
 "$python" - "$work/fractais-001.png" "$work/headless/viewer.png" "$work/headless/viewer.raw" <<'PY' ||
@@ -96,4 +111,4 @@ sleep 0.5
 click_at 7 5
 expect_exit_0
 kill "$wm"
-echo "full screen 1366 x 768: the picture 1024 x 768, sharp; the notice's bar seen at once and gone three seconds later; F12's picture without it"
+echo "full screen 1366 x 768: the picture 1024 x 768, sharp; the notice's bar seen, then gone; F12's picture without it"
