@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tree's hygiene, as CI checks it (make lint): every C++ file formatted as
 # .clang-format says, every shell script clean under shellcheck (.shellcheckrc), every
-# Python script clean under pyflakes. The files are those git tracks or would add, so a
+# Python script clean under pyflakes, every CMake file clean under cmake-lint
+# (.cmake-format.py). The files are those git tracks or would add, so a
 # new file is checked before its first commit.
 # usage: scripts/lint.sh
 set -uo pipefail
@@ -9,13 +10,14 @@ cd "$(dirname "$0")/.." || exit 2
 mapfile -t files < <(git ls-files --cached --others --exclude-standard | sort -u |
                      while read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done)
 
-cpp=() shell=() python=()
+cpp=() shell=() python=() cmake=()
 for f in "${files[@]}"; do
   case "$f" in
     tests/fuzz/corpus/* | tests/fuzz/regressions/*) continue ;;
     *.cpp | *.h | *.hpp | *.cc | *.c) cpp+=("$f"); continue ;;
     *.sh) shell+=("$f"); continue ;;
     *.py) python+=("$f"); continue ;;
+    CMakeLists.txt | */CMakeLists.txt | *.cmake) cmake+=("$f"); continue ;;
   esac
   first=$(head -n 1 "$f" 2>/dev/null | tr -d '\0')
   case "$first" in
@@ -37,6 +39,13 @@ if ! pyflakes3 "${python[@]}"; then
   echo "lint: pyflakes findings above"
   failed=1
 fi
+# The CMake files.
+if ! findings=$(cmake-lint -c .cmake-format.py --suppress-decorations "${cmake[@]}" 2>&1); then
+  printf '%s\n' "$findings" | grep -v '^[[:space:]]*$'
+  echo "lint: cmake-lint findings above (.cmake-format.py says which checks are off, and why)"
+  failed=1
+fi
 [ "$failed" = 0 ] &&
-  echo "lint: ${#cpp[@]} C++ files formatted, ${#shell[@]} shell and ${#python[@]} Python scripts clean"
+  echo "lint: ${#cpp[@]} C++ files formatted, ${#shell[@]} shell and ${#python[@]} Python scripts clean," \
+       "${#cmake[@]} CMake files clean"
 exit "$failed"
