@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devices/font8x8.h"
+#include "platform/font8x8.h"
 #include "platform/vga.h"
 
 // The driver image the program links in; its first word is the driver number.

@@ -5,7 +5,7 @@
 // clipping, solid one-pixel lines, copy mode, background colour 0, drawing colour 15,
 // text in the 8 x 8 font, horizontal, size 1, left and top justified.
 //
-// Texts are bytes of code page 860 (devices/cp860.h turns UTF-8 into them).
+// Texts are bytes of code page 860 (platform/cp860.h turns UTF-8 into them).
 #pragma once
 
 #include <cstdint>

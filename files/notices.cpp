@@ -71,6 +71,9 @@ void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t poin
   else if (points < whole)
     tell(dos::trf("%s interrompido: %s de %s pontos", name.c_str(), grouped(points).c_str(),
                   grouped(whole).c_str()));
+  else if (s.replaced)
+    tell(dos::trf("%s guardado: %s pontos (o anterior foi substituído)", name.c_str(),
+                  grouped(points).c_str()));
   else
     tell(dos::trf("%s guardado: %s pontos", name.c_str(), grouped(points).c_str()));
 }

@@ -7,10 +7,11 @@
 
 #include "files/datafile.h"
 
-// A rendering's file: saved whole ("mand.2 guardado: 90 000 pontos"), saved short after
-// an abort ("mand.2 interrompido: 21 119 de 90 000 pontos", and that the file before it
-// was replaced), or not saved ("mand.2 não foi guardado: disco cheio", and that the file
-// before it was kept). `points` were computed of the `whole` picture.
+// A rendering's file: saved whole ("mand.2 guardado: 90 000 pontos") or saved short after
+// an abort ("mand.2 interrompido: 21 119 de 90 000 pontos"), either followed by "(o
+// anterior foi substituído)" when it took the place of a file that stood there; or not
+// saved ("mand.2 não foi guardado: disco cheio", and that the file before it was kept).
+// `points` were computed of the `whole` picture.
 void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t points, int32_t whole);
 
 // The viewer: a file that cannot be opened (`error`, an errno: "mand.7 não existe"), one

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -31,6 +32,13 @@ class FrameSource {
   virtual void compose(uint8_t* indices, bool with_cursor) = 0;
   // The 16 colours as the DAC shows them, 8 bits a component.
   virtual void palette(Rgb out[16]) = 0;
+  // `utf8` in the display's 8 × 8 character set, for the host's own lines beside the
+  // picture: eight rows for each character from the top, the leftmost pixel in the high
+  // bit (a character the set lacks comes out as '?'). Empty from a source without one.
+  virtual std::vector<uint8_t> glyph_rows(std::string_view utf8) {
+    (void)utf8;
+    return {};
+  }
   // A counter that grows whenever the program did something a user or a file could
   // notice: a changed byte of display memory, a palette or cursor change, a tone, a file
   // write. Two equal readings around a poll mean the program sat idle in between.

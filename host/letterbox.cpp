@@ -12,13 +12,8 @@ int integer_scale(int area_w, int area_h) {
 
 Viewport letterbox(int w, int h) {
   Viewport v;
-  if (w >= kScreenWidth && h >= kScreenHeight) {
-    const int scale = integer_scale(w, h);
-    v.w = kScreenWidth * scale;
-    v.h = kScreenHeight * scale;
-  } else if (int64_t(w) * kScreenHeight <= int64_t(h) * kScreenWidth) {
-    // Smaller than the picture (a window system that ignored the smallest size): the
-    // largest 4:3 rectangle, where the width limits when w * 3 <= h * 4.
+  if (int64_t(w) * kScreenHeight <= int64_t(h) * kScreenWidth) {
+    // The width limits when w * 3 <= h * 4.
     v.w = w;
     v.h = int(int64_t(w) * kScreenHeight / kScreenWidth);
   } else {
@@ -30,6 +25,14 @@ Viewport letterbox(int w, int h) {
   v.x = (w - v.w) / 2;
   v.y = (h - v.h) / 2;
   return v;
+}
+
+Sharp sharp_scale(const Viewport& v) {
+  Sharp s;
+  s.enlarge = std::max(
+      {1, (v.w + kScreenWidth - 1) / kScreenWidth, (v.h + kScreenHeight - 1) / kScreenHeight});
+  s.exact = v.w == kScreenWidth * s.enlarge && v.h == kScreenHeight * s.enlarge;
+  return s;
 }
 
 static int to_screen(int pos, int origin, int extent, int pixels, bool* inside) {

@@ -12,10 +12,20 @@ struct Viewport {
 // Largest integer scale at which the picture fits an area (at least 1).
 int integer_scale(int area_w, int area_h);
 
-// The picture at the largest whole-number scale that fits a window of w × h, centred;
-// bands of black fill the rest. A window smaller than the picture gets the largest 4:3
-// rectangle that fits.
+// The largest 4:3 rectangle that fits a window of w × h, centred; bands of black fill
+// the rest.
 Viewport letterbox(int w, int h);
+
+// How the picture is brought to the viewport's size sharply: enlarged by `enlarge`, the
+// whole number at or above the scale needed, with nearest-pixel sampling, then (unless
+// `exact`, when that already is the viewport's size) filtered linearly to the final
+// size. Every screen pixel thus spans a whole number of enlarged pixels, and the linear
+// step blends at most one pixel's width at each edge between two of them.
+struct Sharp {
+  int enlarge = 1;
+  bool exact = true;
+};
+Sharp sharp_scale(const Viewport& v);
 
 struct ScreenPoint {
   int x = 0, y = 0;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +13,14 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/letterbox.h"
 #include "host/messages.h"
 #include "host/paced_host.h"
 #include "host/pointer_input.h"
 #include "host/screen_files.h"
+#include "host/sdl_picture.h"
 #include "host/square_wave.h"
 
 namespace host {
@@ -37,8 +40,9 @@ const Clock::time_point process_start = Clock::now();
 constexpr Pacing kPacing{2000, 16000, 50};
 constexpr int kAudioRateHz = 48000;
 constexpr char kTitle[] = "Explorador de Fractais";
-// How long the title tells what became of a screenshot or a data file.
-constexpr milliseconds kTitleNoticeFor{2000};
+// How long the title and the bar over the picture tell what became of a screenshot or a
+// data file.
+constexpr milliseconds kNoticeFor{2000};
 // After a full-screen toggle or a size change, how long the window system is given to
 // carry it out before the window's real size is compared with what SDL believes.
 constexpr milliseconds kSettleFor{300};
@@ -72,6 +76,42 @@ std::string home_as_tilde(const std::string& path) {
   return path;
 }
 
+// A function of a system library SDL itself loads at run time, from the same copy SDL
+// will use (loaded here first when it is not yet), or nullptr where there is none.
+void* library_function(const char* library, const char* name) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+  return handle ? dlsym(handle, name) : nullptr;
+}
+
+// ALSA writes its own lines to standard error for every device it looks for and cannot
+// find (eight on a machine without sound); the one line of open_audio says it all.
+void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set_handler = reinterpret_cast<int (*)(handler)>(
+      library_function("libasound.so.2", "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(silent_alsa_error);
+}
+
+// While SDL looks for a display, the Wayland library says on standard error why it found
+// none ("error: XDG_RUNTIME_DIR is invalid or not set in the environment."), a line of
+// its own before the program's, even when the display looked for was X11's. Its lines
+// are dropped until a display is open; from then on they go to standard error, as its
+// own handler would write them.
+bool wayland_quiet = true;
+
+void wayland_log(const char* format, va_list args) {
+  if (!wayland_quiet) std::vfprintf(stderr, format, args);
+}
+
+void quiet_wayland_while_looking() {
+  using handler = void (*)(const char*, va_list);
+  auto set_handler = reinterpret_cast<void (*)(handler)>(
+      library_function("libwayland-client.so.0", "wl_log_set_handler_client"));
+  if (set_handler) set_handler(wayland_log);
+}
+
 class SdlHost final : public PacedHost {
  public:
   explicit SdlHost(SdlHostOptions options);
@@ -79,6 +119,7 @@ class SdlHost final : public PacedHost {
   const std::string& failure() const { return failure_; }
   ~SdlHost() override { close_devices(); }
 
+  void attach(FrameSource* source) override;
   void set_close_handler(void (*handler)()) override { close_handler_ = handler; }
   bool mouse_installed() const override { return true; }
   uint64_t now_us() override {
@@ -87,7 +128,7 @@ class SdlHost final : public PacedHost {
   void warp_pointer(int x, int y) override;
   void tone_on(uint32_t freq_hz) override { wave_.set_tone(freq_hz); }
   void tone_off() override { wave_.set_tone(0); }
-  void notice(std::string_view utf8) override { show_in_title(std::string(utf8)); }
+  void notice(std::string_view utf8) override { tell(std::string(utf8)); }
   void shutdown(int code) override;
 
  private:
@@ -99,7 +140,7 @@ class SdlHost final : public PacedHost {
   void wait(uint32_t ms) override;
   void show(const uint8_t* indices, const Rgb palette[16]) override;
   void on_check(uint64_t) override {
-    restore_title_when_due(Clock::now());
+    end_notice_when_due(Clock::now());
     settle_when_due(Clock::now());
   }
   void pump_events();
@@ -108,8 +149,8 @@ class SdlHost final : public PacedHost {
   void button(uint8_t sdl_button, bool down);
   void toggle_fullscreen();
   void save_screenshot();
-  void show_in_title(const std::string& text);
-  void restore_title_when_due(Clock::time_point now);
+  void tell(const std::string& text);
+  void end_notice_when_due(Clock::time_point now);
   void set_title(const std::string& title);
   void layout();
   void settle_when_due(Clock::time_point now);
@@ -122,20 +163,19 @@ class SdlHost final : public PacedHost {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SdlPicture picture_;
   SDL_AudioDeviceID audio_ = 0;
   SquareWave wave_{kAudioRateHz};
 
   Viewport window_view_;  // the picture in window coordinates (pointer positions)
-  Viewport output_view_;  // the picture in output pixels (drawing)
   bool fullscreen_ = false;
   bool cursor_shown_ = true;
   bool first_frame_shown_ = false;
   bool trace_start_ = false;
 
   Clock::time_point start_ = Clock::now();
-  Clock::time_point title_back_at_{};  // a notice is in the title until then; zero: none
-  Clock::time_point settle_at_{};      // the real size is to be checked then; zero: done
+  Clock::time_point notice_ends_at_{};  // a notice is told until then; zero: none
+  Clock::time_point settle_at_{};       // the real size is to be checked then; zero: done
 };
 
 SdlHost::SdlHost(SdlHostOptions options) : PacedHost(kPacing), options_(options) {
@@ -144,9 +184,18 @@ SdlHost::SdlHost(SdlHostOptions options) : PacedHost(kPacing), options_(options)
   if (!open_window() && failure_.empty()) failure_ = SDL_GetError();
 }
 
+// FRACTAIS_NOTICE, when set, is told as the run's first notice: the desktop entry's
+// launcher says so when the data files of this run will not be kept.
+void SdlHost::attach(FrameSource* source) {
+  PacedHost::attach(source);
+  const char* text = std::getenv("FRACTAIS_NOTICE");
+  if (text && *text) tell(text);
+}
+
 bool SdlHost::open_window() {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  quiet_wayland_while_looking();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  wayland_quiet = false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!options_.allow_offscreen && driver &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
@@ -167,28 +216,13 @@ bool SdlHost::open_window() {
   // The picture at scale 1 at least. Set once the renderer is there: making an OpenGL
   // renderer makes the window anew, without the size hints it had.
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  if (!texture_) return false;
+  if (!picture_.open(renderer_)) return false;
   input_.set_focus((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
   layout();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   return true;
-}
-
-// ALSA writes its own lines to standard error for every device it looks for and cannot
-// find (eight on a machine without sound); the one line of open_audio says it all. Its
-// handler is set through the library SDL itself loads, when there is one.
-void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-void quiet_alsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-  if (!alsa) return;
-  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (set_handler) set_handler(silent_alsa_error);
 }
 
 void SdlHost::open_audio() {
@@ -220,10 +254,9 @@ void SdlHost::audio_callback(void* self, Uint8* stream, int bytes) {
 void SdlHost::close_devices() {
   if (audio_) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
-  if (texture_) SDL_DestroyTexture(texture_);
+  picture_.close();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
@@ -345,26 +378,33 @@ void SdlHost::warp_pointer(int x, int y) {
 
 // The screen as the user sees it, without the cursor, as a new file in the folder
 // FRACTAIS_SCREENSHOTS names (the desktop entry's launcher names the user's pictures
-// folder), else in the current folder; the title says what became of it for a while,
-// the home folder written "~". The program goes on either way.
+// folder), else in the current folder; it is told like a notice what became of it, the
+// home folder written "~". The program goes on either way.
 void SdlHost::save_screenshot() {
   if (!source_) return;
   const char* folder = std::getenv("FRACTAIS_SCREENSHOTS");
   std::string name, error;
-  show_in_title(save_new_screenshot(*source_, folder ? folder : "", &name, &error)
-                    ? home_as_tilde(name) + " guardado"
-                    : "captura não guardada: " + error);
+  tell(save_new_screenshot(*source_, folder ? folder : "", &name, &error)
+           ? home_as_tilde(name) + " guardado"
+           : "captura não guardada: " + error);
 }
 
-void SdlHost::show_in_title(const std::string& text) {
+// A notice goes into the title and into a bar over the picture, seen in full screen
+// too, for two seconds. The bar is the window's own: the screen's pixels, and so F12's
+// pictures, never hold it.
+void SdlHost::tell(const std::string& text) {
   set_title(std::string(kTitle) + " — " + text);
-  title_back_at_ = Clock::now() + kTitleNoticeFor;
+  picture_.set_notice(source_ ? source_->glyph_rows(text) : std::vector<uint8_t>{});
+  notice_ends_at_ = Clock::now() + kNoticeFor;
+  repaint();
 }
 
-void SdlHost::restore_title_when_due(Clock::time_point now) {
-  if (title_back_at_ == Clock::time_point{} || now < title_back_at_) return;
-  title_back_at_ = Clock::time_point{};
+void SdlHost::end_notice_when_due(Clock::time_point now) {
+  if (notice_ends_at_ == Clock::time_point{} || now < notice_ends_at_) return;
+  notice_ends_at_ = Clock::time_point{};
   set_title(kTitle);
+  picture_.set_notice({});
+  repaint();
 }
 
 // The program runs in the "C" locale, in which X11 cannot turn a title beyond ASCII
@@ -391,7 +431,7 @@ void SdlHost::layout() {
   SDL_GetWindowSize(window_, &w, &h);
   real_window_size(window_, &w, &h);
   window_view_ = letterbox(w, h);
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) output_view_ = letterbox(w, h);
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) picture_.place(letterbox(w, h));
 }
 
 // Once a toggle or a size change has had time to take effect: where SDL's record of the
@@ -414,16 +454,7 @@ void SdlHost::settle_when_due(Clock::time_point now) {
 }
 
 void SdlHost::show(const uint8_t* indices, const Rgb palette[16]) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    expand_frame(indices, palette, kArgb8888, pixels, pitch);
-    SDL_UnlockTexture(texture_);
-  }
-  SDL_RenderClear(renderer_);
-  SDL_Rect dst{output_view_.x, output_view_.y, output_view_.w, output_view_.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  picture_.draw(indices, palette);
   if (!first_frame_shown_) {
     first_frame_shown_ = true;
     if (trace_start_) {

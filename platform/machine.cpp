@@ -2,7 +2,9 @@
 // hands the host the frame source through which it sees the display.
 #include "host/host.h"
 #include "host/quiet_host.h"
+#include "platform/cp860.h"
 #include "platform/dos.h"
+#include "platform/font8x8.h"
 #include "platform/int33.h"
 #include "platform/replace.h"
 #include "platform/vga.h"
@@ -20,6 +22,14 @@ class Display : public host::FrameSource {
     if (with_cursor) int33::composite_cursor(indices);
   }
   void palette(host::Rgb out[16]) override { vga::palette_rgb(out); }
+  std::vector<uint8_t> glyph_rows(std::string_view utf8) override {
+    std::vector<uint8_t> rows;
+    for (char c : cp860(utf8)) {
+      const uint8_t* glyph = font8x8::glyph(static_cast<unsigned char>(c));
+      rows.insert(rows.end(), glyph, glyph + 8);
+    }
+    return rows;
+  }
   // Asked by the host on every mouse-driver call: reads the counters in place.
   uint64_t activity() const override { return adapter_.changes + driver_.changes + detail::noted; }
 

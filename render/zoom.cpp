@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 #include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "platform/dos.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 #include "devices/graphics.h"
 #include "render/bands.h"
 

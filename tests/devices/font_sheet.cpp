@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/cp860.h"
-#include "devices/font8x8.h"
 #include "devices/graphics.h"
 #include "host/screen_files.h"
+#include "platform/cp860.h"
+#include "platform/font8x8.h"
 #include "tests/devices/graphics_screen.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "devices/font8x8.h"
 #include "devices/graphics.h"
+#include "platform/font8x8.h"
 #include "platform/vga.h"
 #include "tests/devices/graphics_screen.h"
 

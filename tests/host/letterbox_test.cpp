@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/host.h"
 
 namespace {
@@ -15,24 +17,35 @@ TEST(Letterbox, IntegerScaleThatFitsTheDesktop) {
     EXPECT_EQ(host::integer_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
-TEST(Letterbox, WholeNumberScaleCentredOnBlack) {
+TEST(Letterbox, LargestFourByThreeAreaCentredOnBlackAndHowItIsEnlarged) {
   struct Case {
     int w, h;
     host::Viewport v;
+    int enlarge;
+    bool exact;
   };
-  for (Case c : {Case{640, 480, {0, 0, 640, 480}}, Case{1280, 960, {0, 0, 1280, 960}},
-                 Case{900, 700, {130, 110, 640, 480}}, Case{1919, 1079, {319, 59, 1280, 960}},
-                 Case{1920, 1080, {320, 60, 1280, 960}}, Case{1600, 1200, {160, 120, 1280, 960}},
-                 Case{1279, 2000, {319, 760, 640, 480}}, Case{3840, 2160, {640, 120, 2560, 1920}},
-                 Case{641, 480, {0, 0, 640, 480}},
-                 // Below the smallest size: the whole picture, shrunk to 4:3.
-                 Case{320, 480, {0, 120, 320, 240}}, Case{639, 479, {0, 0, 638, 479}},
-                 Case{1, 1, {0, 0, 1, 1}}}) {
+  for (Case c :
+       {Case{640, 480, {0, 0, 640, 480}, 1, true}, Case{1280, 960, {0, 0, 1280, 960}, 2, true},
+        Case{1600, 1200, {0, 0, 1600, 1200}, 3, false},
+        Case{1366, 768, {171, 0, 1024, 768}, 2, false},
+        Case{1920, 1080, {240, 0, 1440, 1080}, 3, false},
+        Case{3840, 2160, {480, 0, 2880, 2160}, 5, false},
+        Case{2560, 1920, {0, 0, 2560, 1920}, 4, true}, Case{900, 700, {0, 12, 900, 675}, 2, false},
+        Case{1919, 1079, {240, 0, 1438, 1079}, 3, false},
+        Case{1279, 2000, {0, 520, 1279, 959}, 2, false}, Case{641, 480, {0, 0, 640, 480}, 1, true},
+        Case{1280, 1000, {0, 20, 1280, 960}, 2, true},
+        // Below the smallest size: the whole picture, shrunk to 4:3.
+        Case{320, 480, {0, 120, 320, 240}, 1, false}, Case{639, 479, {0, 0, 638, 479}, 1, false},
+        Case{1, 1, {0, 0, 1, 1}, 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     host::Viewport v = host::letterbox(c.w, c.h);
-    EXPECT_EQ(v.x, c.v.x) << c.w << "x" << c.h;
-    EXPECT_EQ(v.y, c.v.y) << c.w << "x" << c.h;
-    EXPECT_EQ(v.w, c.v.w) << c.w << "x" << c.h;
-    EXPECT_EQ(v.h, c.v.h) << c.w << "x" << c.h;
+    EXPECT_EQ(v.x, c.v.x);
+    EXPECT_EQ(v.y, c.v.y);
+    EXPECT_EQ(v.w, c.v.w);
+    EXPECT_EQ(v.h, c.v.h);
+    host::Sharp s = host::sharp_scale(v);
+    EXPECT_EQ(s.enlarge, c.enlarge);
+    EXPECT_EQ(s.exact, c.exact);
   }
 }
 
@@ -55,8 +68,9 @@ TEST(Letterbox, WindowPositionsClampToThePictureEdge) {
 
 // A warp lands where the motion it causes maps back to the same pixel, at every scale.
 TEST(Letterbox, WarpTargetMapsBackToItsPixel) {
-  for (host::Viewport v : {host::letterbox(640, 480), host::letterbox(1280, 960),
-                           host::letterbox(1000, 700), host::letterbox(333, 250)}) {
+  for (host::Viewport v :
+       {host::letterbox(640, 480), host::letterbox(1280, 960), host::letterbox(1000, 700),
+        host::letterbox(1366, 768), host::letterbox(333, 250)}) {
     for (int sx = 0; sx < host::kScreenWidth; ++sx) {
       int sy = sx * host::kScreenHeight / host::kScreenWidth;
       int wx = 0, wy = 0;

@@ -72,12 +72,12 @@ lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || {
 grep -v "running with root privileges" "$work/lintian" || true
 ok "lintian: no errors, no warnings"
 
-# Errors fail. The validator hints that Education and Science are both main categories
-# (the entry may show under each): that is where the program belongs.
+# Errors, warnings and hints fail: the validator has nothing to say (one main category).
 entry="$work/deb/usr/share/applications/fractais.desktop"
-desktop-file-validate "$entry" || fail "desktop-file-validate"
+said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $said"
+[ -z "$said" ] || fail "desktop-file-validate: $said"
 for line in "Name=Explorador de Fractais" "GenericName=Fractal explorer" \
-  "Categories=Education;Science;Math;" "Icon=fractais"; do
+  "Categories=Education;Math;" "Icon=fractais"; do
   grep -qx "$line" "$entry" || fail "the desktop entry lacks $line"
 done
 grep -q "^Comment=." "$entry" && grep -q "^Comment\[pt\]=." "$entry" ||

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/font8x8.h"
 #include "platform/int33.h"
 #include "platform/vga.h"
 #include "tests/platform/booted.h"
@@ -229,3 +231,14 @@ TEST_F(Driver, FrameSourceComposesWithAndWithoutCursor) {
 }
 
 }  // namespace
+
+TEST_F(Driver, FrameSourceGivesATextInTheFontsGlyphs) {
+  host::FrameSource* src = host.source();
+  const std::vector<uint8_t> rows = src->glyph_rows("Aç€");
+  ASSERT_EQ(rows.size(), 3u * 8u);
+  const unsigned char codes[] = {'A', 0x87, '?'};  // ç is 87h; the euro is not in the set
+  for (int c = 0; c < 3; ++c)
+    EXPECT_TRUE(
+        std::equal(rows.begin() + 8 * c, rows.begin() + 8 * c + 8, font8x8::glyph(codes[c])))
+        << c;
+}

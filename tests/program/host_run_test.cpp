@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -64,16 +65,27 @@ std::pair<int, std::string> run_with(const std::string& dir, const std::function
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
 }
 
-TEST(HostRun, NoDisplayEndsWithCode1) {
-  auto [code, err] = run_with(scratch_dir("host_run_no_display"), [] {
-    unsetenv("FRACTAIS_SCRIPT");
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  });
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(err.rfind("fractais: não foi possível abrir o ecrã: ", 0), 0u) << err;
+// The message is the one line on standard error: no library's own before it, also when
+// SDL looks through every display it knows (the Wayland library would say that
+// XDG_RUNTIME_DIR is not set).
+TEST(HostRun, NoDisplayEndsWithCode1AndOneLine) {
+  for (const char* driver : {"dummy", ""}) {
+    SCOPED_TRACE(*driver ? driver : "every driver SDL has");
+    auto [code, err] = run_with(scratch_dir("host_run_no_display"), [driver] {
+      unsetenv("FRACTAIS_SCRIPT");
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("XDG_RUNTIME_DIR");
+      if (*driver)
+        setenv("SDL_VIDEODRIVER", driver, 1);
+      else
+        unsetenv("SDL_VIDEODRIVER");
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.rfind("fractais: não foi possível abrir o ecrã: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
 }
 
 TEST(HostRun, AScriptThatIsAFolderIsRefused) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 #include "tests/program/screen_checks.h"
 #include "tests/support/program.h"
 

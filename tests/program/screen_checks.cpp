@@ -3,7 +3,7 @@
 #include <array>
 #include <fstream>
 
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 #include "devices/graphics.h"
 #include "files/pcx.h"
 #include "host/host.h"

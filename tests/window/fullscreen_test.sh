@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Full screen and back in the real window, with no window manager (full screen cannot
 # take effect: the window must stay as it was) and under openbox (it does): after every
-# F11 and Alt+Enter the picture must sit at its place, at the largest whole-number scale,
-# pixel for pixel the screen the headless host shows, and a click on a menu item must
-# open it. Under openbox
+# F11 and Alt+Enter the picture must sit at its place, the largest 4:3 area that fits,
+# sharply the screen the headless host shows (window_lib.sh, expect_window_shows), and a
+# click on a menu item must open it. Under openbox
 # the window is then closed by the window manager, which ends the program as its quit.
 #
 # usage: fullscreen_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Notices in the real window: what became of a data file shows in the title for two
-# seconds (UTF-8 beyond ASCII included), then the title comes back. Started with the
+# seconds (UTF-8 beyond ASCII included), then the title comes back; so does the text of
+# FRACTAIS_NOTICE at the start. Started with the
 # machine's own sound, a machine without a sound device costs one line on standard error
 # and nothing in the title.
 #
@@ -28,4 +29,17 @@ click_at 7 5
 expect_exit_0
 grep -q "ALSA lib" stderr.txt && fail "ALSA's own lines on standard error"
 [ "$(wc -l <stderr.txt)" -le 1 ] || fail "more than one line on standard error"
-echo "the title told mand.0 short and julia.0 missing and came back; $(wc -l <stderr.txt) line on standard error"
+lines=$(wc -l <stderr.txt)
+
+# The desktop launcher's notice (FRACTAIS_NOTICE) is the run's first.
+SDL_AUDIODRIVER=dummy FRACTAIS_NOTICE="sem pasta pessoal (HOME): os desenhos desta sessão não serão guardados" \
+  "$exe" >stdout.txt 2>stderr.txt &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
+[ -n "$wid" ] || fail "no window"
+expect_title "Explorador de Fractais — sem pasta pessoal (HOME): os desenhos desta sessão não serão guardados"
+expect_title "Explorador de Fractais"
+sleep 0.5
+click_at 7 5
+expect_exit_0
+echo "the title told mand.0 short, julia.0 missing and the launcher's notice, and came back; $lines line on standard error"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Whole-number scaling in the real window on a 1920 x 1080 screen, without a window
-# manager and under openbox: at its first size, resized to 900 x 700 and to 1919 x 1079,
-# and (under openbox) full screen, the window must show the headless screen enlarged by
-# the largest whole number that fits (2 at first, then 1, 2 and 2), centred on black,
-# pixel for pixel, and a click on a menu item must open it. Under openbox the window
+# Sharp scaling in the real window on a 1920 x 1080 screen, without a window manager and
+# under openbox: at its first size, resized to 900 x 700 and to 1919 x 1079, and (under
+# openbox) full screen, the window must show the headless screen in the largest 4:3
+# area that fits, centred on black (1280 x 960 at first, pixel for pixel the screen
+# enlarged 2 x; then 900 x 675, 1438 x 1079 and 1440 x 1080, enlarged 2, 3 and 3 x and
+# filtered down), and a click on a menu item must open it. Under openbox the window
 # cannot be made smaller than 640 x 480.
 #
 # usage: scaling_test.sh PROGRAM WORK_DIR   (exit 77: skipped, tools missing)
@@ -66,4 +67,4 @@ window_size
 click_at 7 5
 expect_exit_0
 kill "$wm"
-echo "whole-number scales 2, 1, 2 (and 2 full screen under openbox), centred on black, pixel for pixel; clicks right; no smaller than 640 x 480 under openbox"
+echo "1280 x 960 pixel for pixel, 900 x 675 and 1438 x 1079 (and 1440 x 1080 full screen under openbox) sharp, centred on black; clicks right; no smaller than 640 x 480 under openbox"

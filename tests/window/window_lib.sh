@@ -79,16 +79,11 @@ window_size() {
   [ -n "$WIDTH" ] || fail "cannot read the window's geometry"
 }
 
-# The picture's place in the window, as the program lays it out: the largest whole-number
-# scale that fits, centred (a window smaller than 640 x 480 gets the largest 4:3 rectangle
-# instead). Sets vx, vy, vw, vh from the window's size (window_size).
+# The picture's place in the window, as the program lays it out: the largest 4:3
+# rectangle that fits, centred. Sets vx, vy, vw, vh from the window's size (window_size).
 picture_place() {
   window_size
-  if [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ]; then
-    local s=$((WIDTH / 640))
-    [ $((HEIGHT / 480)) -lt $s ] && s=$((HEIGHT / 480))
-    vw=$((640 * s)); vh=$((480 * s))
-  elif [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then vw=$WIDTH; vh=$((WIDTH * 3 / 4)); else vh=$HEIGHT; vw=$((HEIGHT * 4 / 3)); fi
+  if [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then vw=$WIDTH; vh=$((WIDTH * 3 / 4)); else vh=$HEIGHT; vw=$((HEIGHT * 4 / 3)); fi
   vx=$(((WIDTH - vw) / 2))
   vy=$(((HEIGHT - vh) / 2))
 }
@@ -101,26 +96,35 @@ pixel_to_window() {
   wy=$((vy + ($2 * 2 + 1) * vh / 960))
 }
 
-# The window's content must be headless/$1 (a 640 x 480 shot) enlarged by the whole number
-# the window's size gives, centred on black, pixel for pixel; $2 says when, for the message.
+# The window's content must be headless/$1 (a 640 x 480 shot) brought sharply to the
+# picture's place, centred on black: enlarged with nearest-pixel sampling by the whole
+# number at or above the scale needed, then, unless that is already the picture's size,
+# filtered linearly to it. A whole multiple must match pixel for pixel, any other size
+# within a level or two of rounding, and the bands around it must be black; $2 says when,
+# for the message.
 expect_window_shows() {
   picture_place
-  [ $((vw % 640)) -eq 0 ] && [ "$vw" -ge 640 ] ||
-    fail "$2: the window is $WIDTH x $HEIGHT, smaller than the picture"
   capture "$work/capture.png"
-  "$python" - "$work/capture.png" "$work/headless/$1" "$WIDTH" "$HEIGHT" "$vx" "$vy" \
-    $((vw / 640)) <<'PY' || fail "$2: the window does not show headless/$1 at $((vw / 640)) x, centred on black (see $work/capture.png)"
+  "$python" - "$work/capture.png" "$work/headless/$1" "$WIDTH" "$HEIGHT" "$vx" "$vy" "$vw" \
+    "$vh" <<'PY' || fail "$2: the window does not show headless/$1 sharply at $vw x $vh, centred on black (see $work/capture.png)"
 import sys
 from PIL import Image, ImageChops
 capture, shot = Image.open(sys.argv[1]).convert("RGB"), Image.open(sys.argv[2]).convert("RGB")
-w, h, x, y, scale = (int(a) for a in sys.argv[3:8])
+w, h, x, y, pw, ph = (int(a) for a in sys.argv[3:9])
 if capture.size != (w, h):
     sys.exit(f"captured {capture.size}, the window is {w} x {h}")
+k = max(1, -(-pw // 640), -(-ph // 480))
+picture = shot.resize((640 * k, 480 * k), Image.NEAREST)
+if picture.size != (pw, ph):
+    picture = picture.transform((pw, ph), Image.AFFINE, (640 * k / pw, 0, 0, 0, 480 * k / ph, 0),
+                                Image.BILINEAR)
 expected = Image.new("RGB", (w, h))
-expected.paste(shot.resize((640 * scale, 480 * scale), Image.NEAREST), (x, y))
-box = ImageChops.difference(capture, expected).getbbox()
-if box:
-    sys.exit(f"pixels differ within {box} of the {w} x {h} window")
+expected.paste(picture, (x, y))
+tolerance = 0 if picture.size == (640 * k, 480 * k) else 3
+worst = max(hi for lo, hi in ImageChops.difference(capture, expected).getextrema())
+if worst > tolerance:
+    box = ImageChops.difference(capture, expected).point(lambda v: 255 if v > tolerance else 0).getbbox()
+    sys.exit(f"pixels differ by up to {worst} within {box} of the {w} x {h} window")
 PY
 }
 

@@ -31,7 +31,9 @@ void fieldlabel(int l, int r, std::string_view label) {
 
 void zoombutton() {
   button(hot::Zoom, "Zoom");
-  paragraph(62, 388, 11, {"Zoom: um canto com o botão", "esquerdo, o outro com o direito."});
+  // The first line stops short of the Julia screen's map values (x 335).
+  paragraph(62, 388, 11,
+            {"Clique em Zoom; o botão esquerdo", "no canto superior esquerdo, o direito no fim."});
 }
 
 void picturewindow(controls::point corner) {

@@ -22,8 +22,10 @@ void drawdemo() {
 
   raised(8, 20, 284, 262);
   embossed(146, 38, "Demonstração", blue, white, 2);
+  // The way back: the menu's hot areas answer over this sheet.
   paragraph(20, 62, 12,
-            {"Exemplos desenhados pelo", "programa, com as cores", "dos seus desenhos."});
+            {"Exemplos desenhados pelo", "programa. O menu continua a",
+             "responder: clique numa opção;", "o canto X sai do programa."});
   centred(192, 118, "Opções do menu:", black);
   menuitems(false);
 

@@ -24,11 +24,12 @@ void drawmandscreen() {
   fill(444, 22, 444, 400, shadow);
   fill(445, 22, 445, 400, white);
   centred(540, 40, "Como usar", blue);
-  paragraph(454, 62, 12,
-            {"Clique na janela para", "desenhar o conjunto;", "o botão direito do",
-             "rato interrompe.", "", "Zoom: marque um canto", "com o botão esquerdo",
-             "e o canto oposto com", "o botão direito.", "", "Cada desenho fica no",
-             "ficheiro de dados", "abaixo, para o ver de", "novo mais tarde."});
+  paragraph(
+      454, 62, 12,
+      {"Clique na janela para", "desenhar o conjunto;", "o botão direito do", "rato interrompe.",
+       "", "Zoom: clique em Zoom,", "depois, na janela, o", "botão esquerdo no", "canto superior",
+       "esquerdo e o direito", "onde o quadrado acaba.", "", "Cada desenho fica no",
+       "ficheiro de dados", "abaixo, para o ver de", "novo mais tarde."});
   centred(540, 280, "Ficheiro de dados", blue);
   text(476, 302, "mand.", black);
   spinfield(controls::mandfile.box, hot::supp1, hot::sdwn1);

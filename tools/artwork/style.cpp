@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 #include "devices/graphics.h"
 
 using controls::rect;

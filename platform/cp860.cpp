@@ -1,6 +1,6 @@
 // Code page 860: bytes 0..127 are ASCII (127 is drawn as the house sign), bytes 128..255
 // the Portuguese letters, box drawing and symbols below.
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 
 #include <cstdint>
 

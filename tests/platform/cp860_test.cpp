@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "devices/cp860.h"
+#include "platform/cp860.h"
 
 namespace {
 

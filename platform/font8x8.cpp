@@ -2,7 +2,7 @@
 // Each line of a block holds one row of eight glyphs side by side, eight columns each,
 // separated by a space; the comment over a block names its codes and characters. The
 // bit table is built from these pictures at compile time.
-#include "devices/font8x8.h"
+#include "platform/font8x8.h"
 
 #include <array>
 #include <string_view>

@@ -1,5 +1,7 @@
-// The 8 x 8 font of the graphics library: one glyph for each of the 256 code page 860
-// bytes (devices/cp860.h), eight rows from the top, the leftmost pixel in the high bit.
+// The PC's 8 x 8 font, which the graphics library writes its texts with and the host its
+// own lines beside the picture (host::FrameSource::glyph_rows): one glyph for each of the
+// 256 code page 860 bytes (platform/cp860.h), eight rows from the top, the leftmost pixel
+// in the high bit.
 //
 // Capitals and digits stand on rows 0..6 with the baseline on row 6; small letters are
 // five rows high (rows 2..6); descenders and the cedilla use row 7. Accents take rows
