@@ -27,6 +27,7 @@ constexpr Masks to_masks(const Art& art) {
   for (int row = 0; row < 16; ++row) {
     uint16_t screen = 0, cursor = 0;
     int col = 0;
+    // cppcheck-suppress charLiteralWithCharPtrCompare ; art[row] is a row, art[row][col] a char
     for (; col < 16 && art[row][col] != '\0'; ++col) {
       const uint16_t bit = uint16_t(0x8000u >> col);
       switch (art[row][col]) {
@@ -46,6 +47,7 @@ constexpr Masks to_masks(const Art& art) {
           bad_cursor_pixel();
       }
     }
+    // cppcheck-suppress charLiteralWithCharPtrCompare ; a char, as above
     if (col != 16 || art[row][16] != '\0') bad_cursor_pixel();  // every row 16 wide
     m[row] = screen;
     m[16 + row] = cursor;

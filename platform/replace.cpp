@@ -48,6 +48,7 @@ void remove_temporaries(int sig) {
   // SA_RESETHAND has put back the default action: raised again, the signal takes it as
   // soon as this handler returns.
   raise(sig);
+  // cppcheck-suppress unreachableCode ; raise() returns: the signal waits for the handler
   errno = saved_errno;
 }
 

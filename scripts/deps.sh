@@ -29,9 +29,9 @@ fi
 if [ "${1:-build}" = peers ]; then
   pkgs=(fractalnow gmic python3 time hyperfine)
 fi
-# make tidy (it installs the build's packages first).
+# make tidy (it installs the build's packages first): clang-tidy, cppcheck.
 if [ "${1:-build}" = tidy ]; then
-  pkgs=(clang-tidy)
+  pkgs=(clang-tidy cppcheck)
 fi
 # make lint: formatting, shell scripts, Python scripts (git lists the files).
 if [ "${1:-build}" = lint ]; then

@@ -52,7 +52,7 @@ TEST(Cp860, Texts) {
   struct Case {
     const char* utf8;
     std::string bytes;
-  } cases[] = {
+  } const cases[] = {
       {"Botão esquerdo do rato.", "Bot\x84o esquerdo do rato."},
       {"Seleccção", "Selecc\x87\x84o"},
       {"⌂X:", "\x7FX:"},

@@ -51,7 +51,7 @@ std::vector<char> sibling_template(const std::string& path) {
   const size_t room = NAME_MAX - 7;  // for ".XXXXXX"
   if (name.size() > room) name.resize(room);
   const std::string t = (p.parent_path() / (name + ".XXXXXX")).string();
-  return std::vector<char>(t.begin(), t.end() + 1);
+  return std::vector<char>(t.c_str(), t.c_str() + t.size() + 1);  // with its '\0'
 }
 
 }  // namespace
