@@ -12,7 +12,8 @@
 # make bench-peers  image against Debian's fractalnow and gmic, one table (README)
 # make tidy  cppcheck (scripts/cppcheck.sh) and the checks of .clang-tidy over every source
 #            file of the build
-# make lint  formatting (clang-format), shell scripts (shellcheck), Python scripts (pyflakes)
+# make lint  formatting (clang-format), shell scripts (shellcheck), Python scripts (pyflakes),
+#            JavaScript (ESLint)
 # make test-clang  the program and its tests built with clang 14, warnings as errors, and run
 # make soak  SOAK_SCRIPTS random mouse scripts of SOAK_EVENTS events against the sanitized build
 # make soak-coverage  the soak against a gcov build: the line coverage it reaches

@@ -33,9 +33,9 @@ fi
 if [ "${1:-build}" = tidy ]; then
   pkgs=(clang-tidy cppcheck)
 fi
-# make lint: formatting, shell scripts, Python scripts (git lists the files).
+# make lint: formatting, shell scripts, Python scripts, JavaScript (git lists the files).
 if [ "${1:-build}" = lint ]; then
-  pkgs=(git clang-format shellcheck python3-pyflakes)
+  pkgs=(git clang-format shellcheck python3-pyflakes eslint)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
