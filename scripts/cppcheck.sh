@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cppcheck over every C++ source the build compiles (its compile_commands.json, so each
-# file is read with its own include roots), the headers they include with them. Any
-# finding fails it; a finding that is wrong is suppressed at its line with the reason
+# file is read with its own include roots), the headers they include with them, and the
+# sources git knows that this build does not compile (the browser host), read from the
+# top of the tree with __EMSCRIPTEN__ defined. Any finding fails it; a finding that is wrong is suppressed at its line with the reason
 # (`// cppcheck-suppress ID ; why`).
 #
 # Left out, each for its reason:
@@ -27,13 +28,26 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 log="$build/cppcheck.log"
-cppcheck --project="$build/compile_commands.json" -j "${JOBS:-4}" --quiet --inline-suppr \
-  --enable=warning,style,performance,portability --library=googletest --library=posix \
-  --suppress=useStlAlgorithm --suppress=constParameterCallback --suppress=shadowFunction \
-  --suppress=unusedStructMember --suppress=usleepCalled --suppress=readdirCalled \
-  --suppress=missingIncludeSystem -i "$build" \
-  --template='{file}:{line}: {severity}: {message} [{id}]' 2> "$log"
+checks=(--quiet --inline-suppr "--enable=warning,style,performance,portability"
+        --library=googletest --library=posix
+        --suppress=useStlAlgorithm --suppress=constParameterCallback --suppress=shadowFunction
+        --suppress=unusedStructMember --suppress=usleepCalled --suppress=readdirCalled
+        --suppress=missingIncludeSystem --template='{file}:{line}: {severity}: {message} [{id}]')
+cppcheck --project="$build/compile_commands.json" -j "${JOBS:-4}" -i "$build" "${checks[@]}" \
+  2> "$log"
 status=$?
+mapfile -t others < <(python3 - "$build/compile_commands.json" <<'LIST'
+import json, os, subprocess, sys
+built = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}
+for f in subprocess.run(["git", "ls-files", "*.cpp"], capture_output=True, text=True).stdout.split():
+    if os.path.realpath(f) not in built and not f.startswith("tests/fuzz/corpus/"):
+        print(f)
+LIST
+)
+if [ ${#others[@]} -gt 0 ]; then
+  cppcheck -I . -D__EMSCRIPTEN__ "${checks[@]}" --suppress=missingInclude "${others[@]}" \
+    2>> "$log" || status=1
+fi
 if [ "$status" -ne 0 ] || [ -s "$log" ]; then
   sed "s|^$PWD/||" "$log"
   echo "cppcheck: findings above"
