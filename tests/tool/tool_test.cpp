@@ -344,7 +344,9 @@ TEST(ToolPng, PcxIsTheLoadersPlanesInTheStartPalette) {
         << "entry " << i;
 }
 
-void words(const std::string& path, std::vector<int16_t> w) { screenchecks::write_words(path, w); }
+void words(const std::string& path, const std::vector<int16_t>& w) {
+  screenchecks::write_words(path, w);
+}
 
 TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
   const std::string dir = scratch_dir("tool_info");
