@@ -16,21 +16,21 @@
 
 namespace {
 
-using Art = std::array<const char*, 16>;
-using Masks = std::array<uint16_t, 32>;
+using art = std::array<const char*, 16>;
+using masks = std::array<uint16_t, 32>;
 
 // Reached only by a character outside ". o # x", which makes the table fail to compile.
 void bad_cursor_pixel() {}
 
-constexpr Masks to_masks(const Art& art) {
-  Masks m{};
+constexpr masks to_masks(const art& drawn) {
+  masks m{};
   for (int row = 0; row < 16; ++row) {
     uint16_t screen = 0, cursor = 0;
     int col = 0;
-    // cppcheck-suppress charLiteralWithCharPtrCompare ; art[row] is a row, art[row][col] a char
-    for (; col < 16 && art[row][col] != '\0'; ++col) {
+    // cppcheck-suppress charLiteralWithCharPtrCompare ; drawn[row] is a row, drawn[row][col] a char
+    for (; col < 16 && drawn[row][col] != '\0'; ++col) {
       const uint16_t bit = uint16_t(0x8000u >> col);
-      switch (art[row][col]) {
+      switch (drawn[row][col]) {
         case '.':
           screen |= bit;
           break;
@@ -48,98 +48,98 @@ constexpr Masks to_masks(const Art& art) {
       }
     }
     // cppcheck-suppress charLiteralWithCharPtrCompare ; a char, as above
-    if (col != 16 || art[row][16] != '\0') bad_cursor_pixel();  // every row 16 wide
+    if (col != 16 || drawn[row][16] != '\0') bad_cursor_pixel();  // every row 16 wide
     m[row] = screen;
     m[16 + row] = cursor;
   }
   return m;
 }
 
-constexpr Art kArt[16] = {
+constexpr art kArt[16] = {
     // 0: arrow, white outline, black inside (the default).
-    Art{"##..............", "#o#.............", "#oo#............", "#ooo#...........",
+    art{"##..............", "#o#.............", "#oo#............", "#ooo#...........",
         "#oooo#..........", "#ooooo#.........", "#oooooo#........", "#ooooooo#.......",
         "#oooooooo#......", "#ooooo#####.....", "#oo#oo#.........", "#o#.#oo#........",
         "##..#oo#........", "#....#oo#.......", ".....#oo#.......", "......##........"},
     // 1: arrow, white with a black outline (the explorer screens).
-    Art{"oo..............", "o#o.............", "o##o............", "o###o...........",
+    art{"oo..............", "o#o.............", "o##o............", "o###o...........",
         "o####o..........", "o#####o.........", "o######o........", "o#######o.......",
         "o########o......", "o#####ooooo.....", "o##o##o.........", "o#o.o##o........",
         "oo..o##o........", "o....o##o.......", ".....o##o.......", "......oo........"},
     // 2: thin cross-hair.
-    Art{"......ooo.......", "......o#o.......", "......o#o.......", "......o#o.......",
+    art{"......ooo.......", "......o#o.......", "......o#o.......", "......o#o.......",
         "......o#o.......", "......ooo.......", "ooooo.....ooooo.", "o####..x..####o.",
         "ooooo.....ooooo.", "......ooo.......", "......o#o.......", "......o#o.......",
         "......o#o.......", "......o#o.......", "......ooo.......", "................"},
     // 3: thick cross.
-    Art{".....ooooo......", ".....o###o......", ".....o###o......", ".....o###o......",
+    art{".....ooooo......", ".....o###o......", ".....o###o......", ".....o###o......",
         ".....o###o......", "oooooo###oooooo.", "o#############o.", "o#############o.",
         "o#############o.", "oooooo###oooooo.", ".....o###o......", ".....o###o......",
         ".....o###o......", ".....o###o......", ".....ooooo......", "................"},
     // 4: pencil, writing with its tip at the bottom left.
-    Art{"............ooo.", "...........o###o", "..........ooooo.", ".........o###o..",
+    art{"............ooo.", "...........o###o", "..........ooooo.", ".........o###o..",
         "........o###o...", ".......o###o....", "......o###o.....", ".....o###o......",
         "....o###o.......", "...o###o........", "..o###o.........", ".o###o..........",
         ".o##o...........", ".o#o............", ".oo.............", ".o.............."},
     // 5: upright pointed figure, its point just above the block.
-    Art{"........o.......", ".......o#o......", ".......o#o......", "......o###o.....",
+    art{"........o.......", ".......o#o......", ".......o#o......", "......o###o.....",
         "......o###o.....", ".....o#####o....", ".....o#####o....", "....o#######o...",
         "....o#######o...", "...o#########o..", "...o#########o..", "..o###########o.",
         "..ooooo###ooooo.", "......o###o.....", "....ooo###ooo...", "....ooooooooo..."},
     // 6: text I-beam.
-    Art{"....ooooooo.....", "....o#####o.....", "....ooo#ooo.....", "......o#o.......",
+    art{"....ooooooo.....", "....o#####o.....", "....ooo#ooo.....", "......o#o.......",
         "......o#o.......", "......o#o.......", "......o#o.......", "......o#o.......",
         "......o#o.......", "......o#o.......", "......o#o.......", "......o#o.......",
         "....ooo#ooo.....", "....o#####o.....", "....ooooooo.....", "................"},
     // 7: I-beam with a cross-bar.
-    Art{"....ooooooo.....", "....o#####o.....", "....ooo#ooo.....", "......o#o.......",
+    art{"....ooooooo.....", "....o#####o.....", "....ooo#ooo.....", "......o#o.......",
         "......o#o.......", "......o#o.......", "......o#o.......", "....ooo#ooo.....",
         "....o#####o.....", "....ooo#ooo.....", "......o#o.......", "......o#o.......",
         "....ooo#ooo.....", "....o#####o.....", "....ooooooo.....", "................"},
     // 8: hand pointing right.
-    Art{"................", "................", "................", "................",
+    art{"................", "................", "................", "................",
         "...oooooo.......", "..o######oooooo.", ".o#############o", ".o#############o",
         ".o######ooooooo.", ".o#####o#o......", ".o######o.......", ".o#####o#o......",
         ".o######o.......", "..o#####o.......", "...oooooo.......", "................"},
     // 9: diagonal striped pointer, its tip the top-left pixel (the menu).
-    Art{"ooo#............", "o##o#...........", "#o##o#......###.", ".#o##o#....#ooo#",
+    art{"ooo#............", "o##o#...........", "#o##o#......###.", ".#o##o#....#ooo#",
         "..#o##o#..#o##o#", "...#o##o##o##o#.", "....#o##o#o##o#.", "...##oo##oo##o#.",
         "..#oo##o##o##oo#", ".#o##o##o#####o#", "#o#o##o##o####o#", "#o##o##oo####o#.",
         ".#o##oo######o#.", "..#oo#######oo#.", "...#ooo######oo#", "....###oo######."},
     // 10: open hand.
-    Art{"....o.o.o.o.....", "...o#o#o#o#o....", "...o#o#o#o#o....", "...o#o#o#o#o....",
+    art{"....o.o.o.o.....", "...o#o#o#o#o....", "...o#o#o#o#o....", "...o#o#o#o#o....",
         "...o#o#o#o#o....", "...o#o#o#o#o.oo.", "...o#########o#o", "...o##########o.",
         "...o#########o..", "...o#########o..", "...o########o...", "....o#######o...",
         ".....o######o...", ".....o######o...", ".....oooooooo...", "................"},
     // 11: hourglass.
-    Art{".ooooooooooooo..", ".o###########o..", ".ooooooooooooo..", "..o#########o...",
+    art{".ooooooooooooo..", ".o###########o..", ".ooooooooooooo..", "..o#########o...",
         "...o#######o....", "....o#####o.....", ".....o###o......", "......o#o.......",
         ".....o###o......", "....o#####o.....", "...o#######o....", "..o#########o...",
         ".ooooooooooooo..", ".o###########o..", ".ooooooooooooo..", "................"},
     // 12: ring.
-    Art{".....ooooo......", "...oo#####oo....", "..oo#######oo...", ".oo##ooooo##oo..",
+    art{".....ooooo......", "...oo#####oo....", "..oo#######oo...", ".oo##ooooo##oo..",
         ".o##oo...oo##o..", "o##oo.....oo##o.", "o##o.......o##o.", "o##o.......o##o.",
         "o##o.......o##o.", "o##oo.....oo##o.", ".o##oo...oo##o..", ".oo##ooooo##oo..",
         "..oo#######oo...", "...oo#####oo....", ".....ooooo......", "................"},
     // 13: tick, its point at the bottom.
-    Art{"................", "................", ".............ooo", "............oo#o",
+    art{"................", "................", ".............ooo", "............oo#o",
         "...........oo##o", "...........o##o.", "..........o##o..", ".........o##oo..",
         "........o##oo...", "ooo....oo##o....", "o##o..oo##o.....", "o###o.o##o......",
         ".o###o##o.......", "..o####oo.......", "...o##oo........", "....ooo........."},
     // 14: arrow pointing left.
-    Art{"................", "......oo........", ".....o#o........", "....o##o........",
+    art{"................", "......oo........", ".....o#o........", "....o##o........",
         "...o###o........", "..o####oooooooo.", ".o#############o", "o##############o",
         ".o#############o", "..o####oooooooo.", "...o###o........", "....o##o........",
         ".....o#o........", "......oo........", "................", "................"},
     // 15: question mark in a circle (also the slot that defineshape overwrites).
-    Art{"................", ".....ooooo......", "...ooo###ooo....", "..oo#######oo...",
+    art{"................", ".....ooooo......", "...ooo###ooo....", "..oo#######oo...",
         ".oo###ooo###oo..", ".o###o###o###o..", "oo#######o###oo.", "o#######o#####o.",
         "o######o######o.", "o######o######o.", "oo###########oo.", ".o#####o#####o..",
         ".oo#########oo..", "..oo#######oo...", "...ooo###ooo....", ".....ooooo......"},
 };
 
 constexpr auto kMasks = [] {
-  std::array<Masks, 16> all{};
+  std::array<masks, 16> all{};
   for (int s = 0; s < 16; ++s) all[s] = to_masks(kArt[s]);
   return all;
 }();

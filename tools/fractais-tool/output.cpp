@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kStandardOutput = "-";
+constexpr const char* kStandardOutput = "-";
 
 // The permission bits of the file that will stand at `path`: those of the regular file
 // there now, or those a plain create gives (mkstemp makes its file 0600). Throws failure
