@@ -24,6 +24,8 @@ void PointerInput::set_focus(bool focused) {
   fingers_ = 0;
   undecided_ = false;
   second_holds_left_ = false;
+  pair_ = false;
+  gesture_ = false;
 }
 
 void PointerInput::motion(int x, int y) {
@@ -126,6 +128,8 @@ void PointerInput::polled(uint64_t now_us) {
 void PointerInput::touch_start(int id, int x, int y, uint64_t now_us) {
   if (!focused_) return;
   if (++fingers_ == 1) {
+    gesture_ = false;
+    pair_ = false;
     first_id_ = id;
     second_holds_left_ = false;
     motion(x, y);
@@ -142,10 +146,10 @@ void PointerInput::touch_start(int id, int x, int y, uint64_t now_us) {
     landed_y_ = y;
     return;
   }
-  if (undecided_) {  // a two-finger tap: the right button at the first finger
+  if (gesture_) return;
+  if (undecided_) {  // a pair: the right button at the first finger once lifted
     undecided_ = false;
-    first_button_ = MouseButton::right;
-    take({Input::press, MouseButton::right, 0, 0}, now_us);
+    pair_ = true;
     return;
   }
   if (first_button_ == MouseButton::right && !second_holds_left_) {
@@ -157,7 +161,9 @@ void PointerInput::touch_start(int id, int x, int y, uint64_t now_us) {
 }
 
 void PointerInput::touch_move(int id, int x, int y, uint64_t now_us) {
-  if (!focused_ || fingers_ == 0 || id != (second_holds_left_ ? second_id_ : first_id_)) return;
+  if (!focused_ || fingers_ == 0 || pair_ || gesture_ ||
+      id != (second_holds_left_ ? second_id_ : first_id_))
+    return;
   if (undecided_) {
     if (std::abs(x - landed_x_) < kFingerDragPixels && std::abs(y - landed_y_) < kFingerDragPixels)
       return;
@@ -169,12 +175,32 @@ void PointerInput::touch_move(int id, int x, int y, uint64_t now_us) {
 void PointerInput::touch_end(int id, uint64_t now_us) {
   if (!focused_ || fingers_ == 0) return;
   --fingers_;
+  if (gesture_) {
+    gesture_ = fingers_ > 0;
+    return;
+  }
   if (undecided_) finger_press(now_us);  // a tap: its press, then its release below
+  if (pair_) {  // a two-finger tap: pressed as the first finger lifts, released with the last
+    pair_ = false;
+    first_button_ = MouseButton::right;
+    take({Input::press, MouseButton::right, 0, 0}, now_us);
+  }
   if (second_holds_left_ && (id == second_id_ || fingers_ == 0)) {
     second_holds_left_ = false;
     take({Input::release, MouseButton::left, 0, 0}, now_us);
   }
   if (fingers_ == 0) take({Input::release, first_button_, 0, 0}, now_us);
+}
+
+void PointerInput::touch_gesture(uint64_t now_us) {
+  if (!focused_ || fingers_ == 0 || gesture_) return;
+  // The buttons the fingers hold: the first finger's once decided, and one beside it.
+  if (!undecided_ && !pair_) take({Input::release, first_button_, 0, 0}, now_us);
+  if (second_holds_left_) take({Input::release, MouseButton::left, 0, 0}, now_us);
+  undecided_ = false;
+  pair_ = false;
+  second_holds_left_ = false;
+  gesture_ = true;
 }
 
 void PointerInput::finger_press(uint64_t now_us) {

@@ -19,10 +19,14 @@
 //   only then, and only while it is over the window: never the user's pointer in another
 //   program.
 // - Fingers: one finger is the left button at the finger, held for as long as the finger
-//   stays down. A second finger that lands within kTwoFingerTapUs of the first makes it
-//   the right button instead (a two-finger tap), so the left press of a finger waits that
-//   long unless the finger moves or lifts first. A finger that lands while the first one
-//   holds the right button is the left button at it (a click with the right button held).
+//   stays down. A second finger that lands within kTwoFingerTapUs of the first makes them
+//   a pair, so the left press of a finger waits that long unless the finger moves or lifts
+//   first. A pair presses nothing while it is down (it may be the page's pinch or pan of
+//   its view); lifted, it is the right button at the first finger (a two-finger tap). A
+//   finger that lands while the first one holds the right button is the left button at it
+//   (a click with the right button held).
+// - A gesture of the page (touch_gesture: the fingers down pinch or pan the view) presses
+//   nothing, lets go of any button the fingers hold, and ends when the last finger lifts.
 // - The right button, armed (a button of the page), makes the next press of the left
 //   button or the next finger a press of the right button.
 #pragma once
@@ -55,6 +59,8 @@ class PointerInput {
   void touch_start(int id, int x, int y, uint64_t now_us);
   void touch_move(int id, int x, int y, uint64_t now_us);
   void touch_end(int id, uint64_t now_us);
+  // The fingers down are the page's gesture from now on, not buttons.
+  void touch_gesture(uint64_t now_us);
 
   void arm_right(bool armed) { right_armed_ = armed; }
   bool right_armed() const { return right_armed_; }
@@ -108,6 +114,8 @@ class PointerInput {
   MouseButton first_button_ = MouseButton::left;
   bool second_holds_left_ = false;
   int second_id_ = 0;
+  bool pair_ = false;     // two fingers down, neither button pressed yet
+  bool gesture_ = false;  // the fingers down are the page's gesture
 };
 
 }  // namespace host

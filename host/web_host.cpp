@@ -82,6 +82,7 @@ class WebHost final : public PacedHost {
     input_.arm_right(armed);
     show_armed();
   }
+  void touch_gesture() { input_.touch_gesture(clock_us()); }
 
  private:
   void take_input() override { web_yield(); }
@@ -250,6 +251,12 @@ EMSCRIPTEN_KEEPALIVE void web_fill_audio(float* out, int n) {
 // The screen as the program shows it, without the pointer, as 640 x 480 RGBA.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen_rgba() {
   return host::the_web_host ? host::the_web_host->screen_rgba(false) : nullptr;
+}
+
+// The page pinches or pans its view with the fingers down: they are no buttons now (the
+// page calls it before the host hears of the move that made it so).
+EMSCRIPTEN_KEEPALIVE void web_touch_gesture() {
+  if (host::the_web_host) host::the_web_host->touch_gesture();
 }
 
 // The page's right-button toggle.

@@ -1,11 +1,13 @@
-// The page around the program: the canvas as large as the window lets it be, the speaker,
-// the console lines after the program ends, the status line for the program's notices,
-// the page's buttons, and the data files kept in the browser's store.
+// The page around the program: the canvas as large as the window lets it be, drawn sharp,
+// and its magnified view for fingers; the speaker, the console lines after the program
+// ends, the status line for the program's notices, the page's buttons, and the data
+// files kept in the browser's store.
 'use strict';
 (function() {
   var byId = function(id) { return document.getElementById(id); };
   var canvas = byId('screen');
   var box = byId('screen-box');
+  var viewBox = byId('view');
   var pageBox = byId('page');
   var consoleText = byId('console');
   var links = byId('links');
@@ -13,53 +15,184 @@
   var note = byId('note');
   var statusLine = byId('status');
   var rightButton = byId('right-button');
+  var zoomButton = byId('zoom');
   var restartButton = byId('restart');
+
+  // The program's screen as it shows it (640 x 480), and the canvas that shows it sharp:
+  // enlarged by a whole number with nearest-pixel sampling into the canvas's own pixels,
+  // which the browser then brings to the canvas's size with linear filtering. Where the
+  // size is a whole multiple, the two are the same and every pixel is exact.
+  var frame = document.createElement('canvas');
+  frame.width = 640;
+  frame.height = 480;
+  var frameContext = frame.getContext('2d', { alpha: false });
+  var image = frameContext.createImageData(640, 480);
+  frameContext.fillStyle = '#000';
+  frameContext.fillRect(0, 0, 640, 480);
   var context = canvas.getContext('2d', { alpha: false });
-  var image = context.createImageData(640, 480);
-  context.fillStyle = '#000';
-  context.fillRect(0, 0, 640, 480);
+  var enlargement = 0;
+  function draw() {
+    context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
+  // The whole number: the one at or above the scale the canvas is seen at (the view's
+  // magnification included), and no more than kLargestEnlargement.
+  var kLargestEnlargement = 6;
+  function enlarge(devicePixelsPerPixel) {
+    var k = Math.min(kLargestEnlargement, Math.max(1, Math.ceil(devicePixelsPerPixel - 1e-6)));
+    if (k === enlargement) return;
+    enlargement = k;
+    canvas.width = 640 * k;
+    canvas.height = 480 * k;
+    context.imageSmoothingEnabled = false;  // (a new size resets it)
+    draw();
+  }
 
   // ---- the layout ---------------------------------------------------------------------
 
   // The panel beside the canvas (its width and the gaps), or the room kept under it.
   var kMargin = 8, kGap = 12, kPanelWidth = 300, kUnderRoom = 140;
 
-  // Device pixels per program pixel in a room of w x h CSS pixels: a whole number when at
-  // least 2 fits, otherwise as much as fits (drawn pixelated).
-  function scaleIn(w, h) {
+  // The largest 4:3 area in whole device pixels that fits a room of w x h CSS pixels:
+  // its width in device pixels.
+  function fitIn(w, h) {
     var ratio = window.devicePixelRatio || 1;
-    var fit = Math.min(w * ratio / 640, h * ratio / 480);
-    return fit >= 2 ? Math.floor(fit) : Math.max(fit, 0.1);
+    var width = Math.min(Math.floor(w * ratio), Math.floor(h * ratio * 4 / 3));
+    return Math.max(64, width - width % 4);
   }
 
   // The layout depends on the window only, never on what the panel holds, so that
   // nothing the panel shows moves the canvas.
+  var base = { width: 640, height: 480 };  // the canvas's CSS size, unmagnified
   function layout() {
     var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth, height = window.innerHeight;
-    var scale, stacked = false;
+    var device, stacked = false;
     if (document.fullscreenElement === box) {
-      scale = scaleIn(width, height);
+      device = fitIn(width, height);
     } else {
-      var beside = scaleIn(width - 2 * kMargin - kGap - kPanelWidth, height - 2 * kMargin);
-      var under = scaleIn(width - 2 * kMargin, height - 2 * kMargin - kUnderRoom);
+      var beside = fitIn(width - 2 * kMargin - kGap - kPanelWidth, height - 2 * kMargin);
+      var under = fitIn(width - 2 * kMargin, height - 2 * kMargin - kUnderRoom);
       stacked = under > beside;
-      scale = stacked ? under : beside;
+      device = stacked ? under : beside;
     }
-    var cssWidth = 640 * scale / ratio, cssHeight = 480 * scale / ratio;
-    canvas.style.width = cssWidth + 'px';
-    canvas.style.height = cssHeight + 'px';
-    consoleText.style.fontSize = (14 * cssWidth / 640) + 'px';
+    base = { width: device / ratio, height: device * 3 / 4 / ratio };
+    viewBox.style.width = canvas.style.width = base.width + 'px';
+    viewBox.style.height = canvas.style.height = base.height + 'px';
+    consoleText.style.fontSize = (14 * base.width / 640) + 'px';
     pageBox.classList.toggle('stacked', stacked);
     // Centred, on whole CSS pixels: the browser gives the pointer's position on the
     // canvas in whole CSS pixels from its corner. Beside the panel, centred in the
     // window's height too.
-    var used = stacked ? cssWidth : cssWidth + kGap + kPanelWidth;
+    var used = stacked ? base.width : base.width + kGap + kPanelWidth;
     pageBox.style.paddingLeft = Math.max(kMargin, Math.floor((width - used) / 2)) + 'px';
-    byId('panel').style.width = (stacked ? Math.floor(cssWidth) : kPanelWidth) + 'px';
+    byId('panel').style.width = (stacked ? Math.floor(base.width) : kPanelWidth) + 'px';
     pageBox.style.paddingTop = stacked ? kMargin + 'px'
-        : Math.max(kMargin, Math.floor((height - cssHeight) / 2)) + 'px';
+        : Math.max(kMargin, Math.floor((height - base.height) / 2)) + 'px';
+    showView(view.zoom, view.x, view.y);
+    viewSettled();
   }
+
+  // ---- the magnified view -------------------------------------------------------------
+
+  // The canvas itself is magnified (a CSS transform inside the box that clips it), so
+  // that its position on the page, the program's pointer and a tap all agree. The view:
+  // the magnification, and the canvas's corner in CSS pixels from the box's (whole ones,
+  // at or left of and above it). Two fingers pinch and pan it; "Ampliar" magnifies 3
+  // times around the last press, and the whole screen again.
+  var kMostZoom = 6, kButtonZoom = 3, kGestureCss = 10;
+  var view = { zoom: 1, x: 0, y: 0 };
+  function showView(zoom, x, y) {
+    zoom = Math.min(kMostZoom, Math.max(1, zoom));
+    view.zoom = zoom;
+    view.x = Math.round(Math.min(0, Math.max(base.width * (1 - zoom), x)));
+    view.y = Math.round(Math.min(0, Math.max(base.height * (1 - zoom), y)));
+    canvas.style.transform = zoom === 1 ? ''
+        : 'translate(' + view.x + 'px, ' + view.y + 'px) scale(' + zoom + ')';
+    zoomButton.setAttribute('aria-pressed', zoom > 1 ? 'true' : 'false');
+  }
+  // The view settled: the canvas's pixels for the scale it is seen at.
+  function viewSettled() {
+    enlarge(base.width * (window.devicePixelRatio || 1) * view.zoom / 640);
+  }
+
+  // The last press on the canvas, in the canvas's CSS pixels unmagnified.
+  var lastPress = null;
+  function pressAt(clientX, clientY) {
+    var r = canvas.getBoundingClientRect();
+    lastPress = { x: (clientX - r.left) / view.zoom, y: (clientY - r.top) / view.zoom };
+  }
+  zoomButton.addEventListener('click', function() {
+    if (view.zoom > 1) {
+      showView(1, 0, 0);
+    } else {
+      var p = lastPress || { x: base.width / 2, y: base.height / 2 };
+      showView(kButtonZoom, base.width / 2 - p.x * kButtonZoom, base.height / 2 - p.y * kButtonZoom);
+    }
+    viewSettled();
+  });
+
+  // The fingers on the canvas, by identifier, in CSS pixels from the box's corner; and
+  // the gesture under way: the view and the fingers' middle and spread when it (or its
+  // last change of fingers) began.
+  var fingers = {}, gesture = null;
+  function fingerList() { return Object.keys(fingers).map(function(id) { return fingers[id]; }); }
+  function spread() {
+    var f = fingerList(), mid = { x: 0, y: 0 };
+    f.forEach(function(p) { mid.x += p.x / f.length; mid.y += p.y / f.length; });
+    var d = f.length > 1 ? Math.hypot(f[0].x - f[1].x, f[0].y - f[1].y) : 0;
+    return { mid: mid, d: d };
+  }
+  function beginGesture() {
+    var s = spread();
+    gesture = { zoom: view.zoom, x: view.x, y: view.y, mid: s.mid, d: s.d };
+  }
+  function touched(e) {
+    var r = viewBox.getBoundingClientRect();
+    for (var i = 0; i < e.changedTouches.length; ++i) {
+      var t = e.changedTouches[i];
+      if (e.type === 'touchstart') {
+        fingers[t.identifier] = { x: t.clientX - r.left, y: t.clientY - r.top,
+                                  x0: t.clientX - r.left, y0: t.clientY - r.top };
+        pressAt(t.clientX, t.clientY);
+      } else if (e.type === 'touchmove' && fingers[t.identifier]) {
+        fingers[t.identifier].x = t.clientX - r.left;
+        fingers[t.identifier].y = t.clientY - r.top;
+      } else {
+        delete fingers[t.identifier];
+      }
+    }
+    var f = fingerList();
+    if (!gesture && e.type === 'touchmove' && f.length >= 2 && f.some(function(p) {
+      return Math.hypot(p.x - p.x0, p.y - p.y0) >= kGestureCss;
+    })) {
+      // The program hears first that these fingers are no buttons now; the view follows
+      // them from where they are.
+      if (Module.calledRun && !ended) Module._web_touch_gesture();
+      beginGesture();
+      return;
+    }
+    if (!gesture) return;
+    if (e.type !== 'touchmove') {  // a finger more or less: the gesture goes on from here
+      if (f.length === 0) {
+        gesture = null;
+        viewSettled();
+      } else {
+        beginGesture();
+      }
+      return;
+    }
+    var now = spread();
+    var zoom = gesture.d > 0 && now.d > 0 ? gesture.zoom * now.d / gesture.d : gesture.zoom;
+    zoom = Math.min(kMostZoom, Math.max(1, zoom));
+    // The point of the screen that was under the fingers' middle stays under it.
+    var cx = (gesture.mid.x - gesture.x) / gesture.zoom, cy = (gesture.mid.y - gesture.y) / gesture.zoom;
+    showView(zoom, now.mid.x - cx * zoom, now.mid.y - cy * zoom);
+  }
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
+    viewBox.addEventListener(type, touched, { capture: true, passive: true });
+  });
+  viewBox.addEventListener('mousedown', function(e) { pressAt(e.clientX, e.clientY); }, true);
+
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   layout();
@@ -177,7 +310,7 @@
       frame.data.set(Module.HEAPU8.subarray(at, at + 640 * 480 * 4));
       c.putImageData(frame, 0, 0);
     } else {
-      c.drawImage(canvas, 0, 0);
+      c.drawImage(frame, 0, 0);
     }
     var n = (Number(localStorage.getItem('fractais.screenshots')) || 0) + 1;
     localStorage.setItem('fractais.screenshots', String(n));
@@ -201,11 +334,13 @@
 
   // The data files the program makes (and the only names it opens).
   var dataName = /^(mand|julia)\.(0|[1-9][0-9]{0,2})$/;
+  // The program's folder, and each file's key in the store.
+  var kFolder = '/dados/';
   var urls = [];
   function storedFiles() {
     var FS = Module.fractaisFS();
     return FS.readdir('/dados').filter(function(name) {
-      return dataName.test(name) && FS.isFile(FS.stat('/dados/' + name).mode);
+      return dataName.test(name) && FS.isFile(FS.stat(kFolder + name).mode);
     }).sort();
   }
   // Each a download link.
@@ -215,7 +350,7 @@
     urls = [];
     links.textContent = '';
     storedFiles().forEach(function(name) {
-      var bytes = FS.readFile('/dados/' + name);
+      var bytes = FS.readFile(kFolder + name);
       var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       urls.push(url);
       var li = document.createElement('li');
@@ -228,19 +363,25 @@
     });
   }
 
-  // What the store holds of each file (its time stamp), to tell which ones a failed save
-  // left out.
-  var stored = {};
+  // Every tab of the site (and the installed app's window) shares one store. A tab saves
+  // only the files it wrote or deleted itself, file by file, never its whole folder over
+  // the others' files; it then tells the other tabs, which take the new files into their
+  // own folders (and so into their lists and their viewers).
+  var tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('fractais-store') : null;
+
+  // The time stamp of each data file as this tab last knew it in the store: a file whose
+  // stamp differs from it has been written here since.
+  var stored = {}, storeRead = false;
   function stamps() {
     var FS = Module.fractaisFS(), out = {};
-    FS.readdir('/dados').forEach(function(name) {
-      if (name === '.' || name === '..') return;
-      out[name] = FS.stat('/dados/' + name).mtime.getTime();
+    storedFiles().forEach(function(name) {
+      out[name] = FS.stat(kFolder + name).mtime.getTime();
     });
     return out;
   }
   function storeReady() {
     stored = stamps();
+    storeRead = true;
     refreshLinks();
   }
 
@@ -248,23 +389,58 @@
   // import the store cannot take is taken back.
   var imported = {};
 
-  // Saves the folder into the store, one save at a time. A save that fails (the store
-  // is full), or never ends (an aborted transaction is not answered), is reported on
-  // the status line and the next save goes ahead.
+  // Saves what this tab changed, one save at a time, in one transaction: a file that
+  // another tab has stored since in a newer version stays as it is, and a file is
+  // removed only in the version this tab knew. A save that fails (the store is full),
+  // or never ends, is reported on the status line and the next save goes ahead.
   var kStoreTimeoutMs = 20000;
   var syncing = null, again = false;
   function syncFiles() {
     page.closedMs = performance.now();
     if (syncing) { again = true; return; }
-    var now = stamps();
+    var FS = Module.fractaisFS(), now = stamps();
     var save = {
       stamps: now,
-      pending: Object.keys(now).filter(function(n) { return stored[n] !== now[n]; }).sort(),
+      written: Object.keys(now).filter(function(n) { return stored[n] !== now[n]; }).sort(),
+      removed: Object.keys(stored).filter(function(n) { return !(n in now); }).sort(),
       over: false,
     };
+    save.pending = save.written.concat(save.removed);
     syncing = save;
     save.timer = setTimeout(function() { saved(save, 'timeout'); }, kStoreTimeoutMs);
-    Module.fractaisFS().syncfs(false, function(err) { saved(save, err); });
+    if (!save.pending.length) { saved(save, null); return; }
+    // The bytes as they are now: the program may write again before the store answers.
+    var entries = {};
+    save.written.forEach(function(n) {
+      var st = FS.stat(kFolder + n);
+      entries[n] = { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(kFolder + n) };
+    });
+    var known = Object.assign({}, stored);
+    Module.fractaisStore(function(err, db) {
+      if (err) { saved(save, err); return; }
+      var t;
+      try {
+        t = db.transaction([Module.fractaisStoreName()], 'readwrite');
+      } catch (e) {
+        saved(save, e);
+        return;
+      }
+      t.oncomplete = function() { saved(save, null); };
+      t.onabort = function() { saved(save, t.error || 'abort'); };
+      var files = t.objectStore(Module.fractaisStoreName());
+      save.written.forEach(function(n) {
+        files.get(kFolder + n).onsuccess = function(e) {
+          var there = e.target.result;
+          if (!there || there.timestamp.getTime() <= now[n]) files.put(entries[n], kFolder + n);
+        };
+      });
+      save.removed.forEach(function(n) {
+        files.get(kFolder + n).onsuccess = function(e) {
+          var there = e.target.result;
+          if (there && there.timestamp.getTime() === known[n]) files.delete(kFolder + n);
+        };
+      });
+    });
   }
   function saved(save, err) {
     if (save.over) return;
@@ -275,8 +451,12 @@
       storeFailed(save.pending, err);
       ++page.storeFailures;
     } else {
-      stored = save.stamps;
-      save.pending.forEach(function(n) { delete imported[n]; });
+      save.written.forEach(function(n) {
+        stored[n] = save.stamps[n];
+        delete imported[n];
+      });
+      save.removed.forEach(function(n) { delete stored[n]; });
+      if (tabs && save.pending.length) tabs.postMessage({ names: save.pending });
       ++page.stores;
     }
     refreshLinks();
@@ -291,13 +471,64 @@
     console.warn('fractais: the files could not be stored:', err);
     names.forEach(function(n) {
       if (!(n in imported)) return;
-      if (imported[n]) FS.writeFile('/dados/' + n, imported[n]);
-      else FS.unlink('/dados/' + n);
+      if (imported[n]) FS.writeFile(kFolder + n, imported[n]);
+      else FS.unlink(kFolder + n);
       delete imported[n];
     });
     var list = names.length ? names.join(', ') : 'Os ficheiros';
     say(list + (names.length > 1 ? ' não foram guardados: ' : ' não foi guardado: ') + why, 15000);
   }
+
+  // What other tabs stored: the files named (or, with none named, every stored file)
+  // are read from the store and taken where they are newer than this tab's own.
+  function readStore(names) {
+    if (!storeRead) return;
+    Module.fractaisStore(function(err, db) {
+      if (err) return;
+      var t = db.transaction([Module.fractaisStoreName()], 'readonly');
+      var files = t.objectStore(Module.fractaisStoreName()), found = {};
+      if (names) {
+        names.forEach(function(n) {
+          files.get(kFolder + n).onsuccess = function(e) { found[n] = e.target.result || null; };
+        });
+      } else {
+        Object.keys(stored).forEach(function(n) { found[n] = null; });
+        files.openCursor().onsuccess = function(e) {
+          var c = e.target.result;
+          if (!c) return;
+          var key = String(c.key);
+          if (key.indexOf(kFolder) === 0) found[key.slice(kFolder.length)] = c.value;
+          c.continue();
+        };
+      }
+      t.oncomplete = function() { merge(found); };
+    });
+  }
+  function merge(found) {
+    var FS = Module.fractaisFS(), mine = stamps(), changed = false;
+    Object.keys(found).forEach(function(n) {
+      if (!dataName.test(n)) return;
+      var entry = found[n], path = kFolder + n;
+      if (entry && entry.contents) {
+        var t = entry.timestamp.getTime();
+        if (n in mine && mine[n] >= t) return;  // this tab's own is as new or newer
+        FS.writeFile(path, entry.contents);
+        FS.utime(path, t, t);
+        stored[n] = t;
+        delete imported[n];
+      } else if (!entry && n in mine && mine[n] === stored[n]) {
+        FS.unlink(path);  // deleted by another tab, and not written here since
+        delete stored[n];
+      } else {
+        return;
+      }
+      changed = true;
+    });
+    if (changed) refreshLinks();
+  }
+  if (tabs) tabs.onmessage = function(e) { if (e.data && Array.isArray(e.data.names)) readStore(e.data.names); };
+  // A page kept asleep in the browser's history heard nothing meanwhile.
+  window.addEventListener('pageshow', function(e) { if (e.persisted) readStore(null); });
 
   // ---- imports ------------------------------------------------------------------------
 
@@ -310,7 +541,7 @@
     if (f.size > kLargestImport)
       return Promise.resolve(f.name + ': tem mais de 1 MiB (' + f.size + ' bytes)');
     return f.arrayBuffer().then(function(data) {
-      var FS = Module.fractaisFS(), path = '/dados/' + f.name;
+      var FS = Module.fractaisFS(), path = kFolder + f.name;
       if (!(f.name in imported)) imported[f.name] = FS.analyzePath(path).exists ? FS.readFile(path) : null;
       FS.writeFile(path, new Uint8Array(data));
       return null;
@@ -339,20 +570,23 @@
     pressMs: null,       // performance.now() of the last press on the canvas
     closedMs: null,      // and of the last file closed by the program
     toneHeard: false,    // whether the speaker has sounded
+    frame: frame,        // the screen as the program shows it, 640 x 480
     present: function(rgba) {
       image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      frameContext.putImageData(image, 0, 0);
+      draw();
       if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
     },
     syncFiles: syncFiles,
     storeReady: storeReady,
-    // A save that the store aborted (its transaction), which IDBFS never answers.
-    storeAborted: function(err) { if (syncing) saved(syncing, err || 'abort'); },
     rightArmed: showArmed,
     shutdown: function() {
       ended = true;
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, 640, 480);
+      frameContext.fillStyle = '#000';
+      frameContext.fillRect(0, 0, 640, 480);
+      draw();
+      showView(1, 0, 0);
+      viewSettled();
       if (audio) audio.close();
       showArmed(false);
       restartButton.hidden = false;

@@ -4,6 +4,7 @@
 //               own path is /fractais/fractais (as /proc/self/exe), so it finds them
 //               beside itself as it does on a desktop
 //   /dados      the current folder: the data files, kept in the browser's IndexedDB
+//               (read in whole here; the page saves and merges them file by file)
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
   FS.mkdir('/dados');
@@ -13,23 +14,14 @@ Module.preRun.push(function() {
   addRunDependency('fractais-store');
   FS.syncfs(true, function(err) {
     if (err) console.warn('fractais: the stored files could not be read:', err);
-    watchAborts(IDBFS.dbs['/dados']);
     removeRunDependency('fractais-store');
     Module.fractaisPage.storeReady();
   });
 });
 
-// A save whose transaction the browser aborts (the store is full) is never answered by
-// IDBFS: the page hears of it here.
-function watchAborts(db) {
-  if (!db) return;
-  var transaction = db.transaction;
-  db.transaction = function() {
-    var t = transaction.apply(db, arguments);
-    t.addEventListener('abort', function() { Module.fractaisPage.storeAborted(t.error); });
-    return t;
-  };
-}
-
-// For the page: the store, and the audio fill.
+// For the page: the file system, and the store's database (callback(err, db)), whose
+// object store IDBFS.DB_STORE_NAME holds each file under its path as IDBFS keeps it
+// ({timestamp, mode, contents}).
 Module.fractaisFS = function() { return FS; };
+Module.fractaisStore = function(callback) { IDBFS.getDB('/dados', callback); };
+Module.fractaisStoreName = function() { return IDBFS.DB_STORE_NAME; };

@@ -23,7 +23,8 @@ struct Step {
     arm,
     finger_down,
     finger_move,
-    finger_up
+    finger_up,
+    gesture
   } what;
   int t_ms = 0;
   MouseButton b = MouseButton::left;
@@ -154,6 +155,30 @@ TEST(PointerInput, TimedCases) {
        {finger(0, Step::finger_down, 1, 100, 50), finger(20, Step::finger_down, 2, 200, 80),
         finger(30, Step::finger_up, 1), finger(30, Step::finger_up, 2), poll(31), poll(32)},
        {2, 0, 1, 100, 50, 1}},
+      {"a pair of fingers presses nothing while down, however long",
+       {finger(0, Step::finger_down, 1, 100, 50), finger(20, Step::finger_down, 2, 200, 80),
+        poll(21), at(500, Step::tick), poll(501)},
+       {0, 0, 1, 100, 50}},
+      {"... and its first finger's moves do not move the pointer (the page's to take)",
+       {finger(0, Step::finger_down, 1, 100, 50), finger(20, Step::finger_down, 2, 200, 80),
+        poll(21), finger(40, Step::finger_move, 1, 140, 90), poll(41)},
+       {0, 0, 1, 100, 50}},
+      {"a pair made the page's gesture presses nothing when lifted",
+       {finger(0, Step::finger_down, 1, 100, 50), finger(20, Step::finger_down, 2, 200, 80),
+        poll(21), at(40, Step::gesture), finger(300, Step::finger_up, 1),
+        finger(310, Step::finger_up, 2), poll(311), at(400, Step::tick), poll(401)},
+       {0, 0, 1, 100, 50}},
+      {"a gesture lets go of the left button the first finger held",
+       {finger(0, Step::finger_down, 1, 100, 50), poll(1), at(60, Step::tick), poll(61),
+        finger(100, Step::finger_down, 2, 200, 80), at(120, Step::gesture), poll(121),
+        finger(130, Step::finger_move, 1, 150, 70), at(200, Step::tick), poll(201)},
+       {0, 1, 1, 100, 50}},
+      {"after a gesture a finger is a tap again",
+       {finger(0, Step::finger_down, 1, 100, 50), finger(20, Step::finger_down, 2, 200, 80),
+        at(40, Step::gesture), finger(300, Step::finger_up, 1), finger(310, Step::finger_up, 2),
+        finger(400, Step::finger_down, 1, 30, 40), finger(410, Step::finger_up, 1), poll(411),
+        poll(412)},
+       {1, 1, 2, 30, 40}},
       {"armed, a finger is the right button at once",
        {at(0, Step::arm), finger(0, Step::finger_down, 1, 250, 210), poll(1), poll(2)},
        {2, 0, 1, 250, 210, 1}},
@@ -203,6 +228,9 @@ TEST(PointerInput, TimedCases) {
           break;
         case Step::finger_up:
           in.touch_end(s.finger, us);
+          break;
+        case Step::gesture:
+          in.touch_gesture(us);
           break;
       }
     }

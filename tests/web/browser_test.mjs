@@ -14,8 +14,9 @@ import path from 'node:path';
 import { desktopCases } from './desktop_cases.mjs';
 import { instantClickCases, touchCases } from './input_cases.mjs';
 import { offlineCases } from './offline_cases.mjs';
-import { pageCases } from './page_cases.mjs';
-import { storeCases } from './store_cases.mjs';
+import { pageCases, sharpCases } from './page_cases.mjs';
+import { storeCases, tabsCases } from './store_cases.mjs';
+import { viewCases } from './view_cases.mjs';
 import { findOnPath, serve, state } from './support.mjs';
 
 const [site, programArg, modules] = process.argv.slice(2);
@@ -35,16 +36,19 @@ const browser = await chromium.launch({
   args,
 });
 const figures = {};
-// One group, or those named in FRACTAIS_WEB_CASES (desktop, instant, touch, page, store,
-// offline).
+// One group, or those named in FRACTAIS_WEB_CASES (desktop, instant, touch, view, page,
+// sharp, store, tabs, offline).
 const only = (process.env.FRACTAIS_WEB_CASES || '').split(',').filter(Boolean);
 const wanted = (name) => only.length === 0 || only.includes(name);
 try {
   if (wanted('desktop')) await desktopCases(browser, url, figures);
   if (wanted('instant')) await instantClickCases(browser, url);
   if (wanted('touch')) await touchCases(browser, url);
+  if (wanted('view')) await viewCases(browser, url);
   if (wanted('page')) await pageCases(browser, url, modules, path.join(site, '..', 'screens'));
+  if (wanted('sharp')) await sharpCases(browser, url);
   if (wanted('store')) await storeCases(browser, url);
+  if (wanted('tabs')) await tabsCases(browser, url);
   if (wanted('offline')) await offlineCases(browser, site);
 } finally {
   await browser.close();

@@ -31,11 +31,13 @@ export async function desktopCases(browser, url, figures) {
     const c = document.getElementById('screen'), style = getComputedStyle(c);
     return { width: c.getBoundingClientRect().width * devicePixelRatio,
              height: c.getBoundingClientRect().height * devicePixelRatio,
-             rendering: style.imageRendering, cursor: style.cursor };
+             pixels: [c.width, c.height], rendering: style.imageRendering, cursor: style.cursor };
   });
-  check(look.width === 1280 && look.height === 960 &&
-        look.rendering === 'pixelated' && look.cursor === 'none',
-        'the canvas is scaled by 2 at 1920 x 1080, pixelated, without the browser\'s pointer',
+  // The largest 4:3 beside the panel (1080 less the margins of 8, on whole pixels), drawn
+  // from an enlargement by 3, the whole number above 1416 / 640.
+  check(look.width === 1416 && look.height === 1062 && look.pixels.join() === '1920,1440' &&
+        look.rendering === 'auto' && look.cursor === 'none',
+        'the canvas fills 1920 x 1080 sharp (enlarged by 3, filtered), without the browser\'s pointer',
         JSON.stringify(look));
   const menu = headlessShot(kAtMenu);
   check(await ui.waitForScreen(menu, undefined, 5000) === 0, 'the menu follows the intro');
@@ -52,19 +54,20 @@ export async function desktopCases(browser, url, figures) {
         '"Guardar imagem" saves the screen without the pointer as fractais-001.png',
         `${saving.suggestedFilename()}, ${pictureDiffers} pixels differ`);
 
-  // "Ecrã inteiro": the canvas's box fills the screen, the canvas at a whole number.
+  // "Ecrã inteiro": the canvas's box fills the screen, the canvas the largest 4:3 in it.
   await page.getByRole('button', { name: 'Ecrã inteiro' }).click();
   await sleep(300);
   const full = await page.evaluate(() => ({
     element: document.fullscreenElement?.id,
     width: document.getElementById('screen').getBoundingClientRect().width * devicePixelRatio,
-    screen: innerWidth,
+    screen: [innerWidth, innerHeight].map((v) => v * devicePixelRatio),
   }));
   await page.evaluate(() => document.exitFullscreen());
   await sleep(300);
-  check(full.element === 'screen-box' && full.width % 640 === 0 &&
-        (await ui.box()).width === 1280,
-        '"Ecrã inteiro" shows the canvas\'s box in full screen, and it comes back',
+  const fits = Math.min(full.screen[0], full.screen[1] * 4 / 3);
+  check(full.element === 'screen-box' && full.width <= fits && full.width > fits - 4 &&
+        (await ui.box()).width === 1416,
+        '"Ecrã inteiro" shows the canvas\'s box in full screen, the picture as large as fits, and it comes back',
         JSON.stringify(full));
 
   // The idle menu costs the browser next to nothing.

@@ -56,13 +56,7 @@ export async function touchCases(browser, url) {
   // The page drawn smaller than the screen reaches only some pixels: each tap is made on a
   // pixel it reaches, and the desktop program gets the same pixel.
   let script = kAtMenu;
-  const tap = async (x, y, afterMs = 300) => {
-    const r = await ui.reach(x, y);
-    await page.touchscreen.tap(...r.css);
-    await sleep(afterMs);
-    script += click(...r.pixel, 20, afterMs);
-    return r.pixel;
-  };
+  const tap = async (x, y, afterMs = 300) => { script += await ui.tap(x, y, afterMs); };
   // Two fingers at once at (x, y) and a little to the right, lifted together.
   const twoFingerTap = async (x, y, afterMs = 600) => {
     const r = await ui.reach(x, y);

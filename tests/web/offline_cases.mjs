@@ -1,21 +1,31 @@
-// Installed and offline: after one visit the page starts with no server at all, and a
-// rendering is stored.
+// The service worker: after one visit the page starts with no server at all, and a
+// rendering is stored; a new build of the site reaches a page on its next load; the
+// worker keeps the site's files under their paths only, and drops what the site no
+// longer has.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { check, headlessShot, kAtMenu, openPage, serve } from './support.mjs';
+
+// The cache's keys once the worker has kept at least `least` of them.
+async function keptFiles(page, least) {
+  return page.evaluate(async (least) => {
+    await navigator.serviceWorker.ready;
+    const end = Date.now() + 10000;
+    for (;;) {
+      const keys = await (await caches.open('fractais')).keys();
+      if (keys.length >= least || Date.now() > end) return keys.map((r) => r.url);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }, least);
+}
 
 export async function offlineCases(browser, site) {
   const { server, url } = await serve(site);
   const { context, page, ui } = await openPage(browser, url,
                                               { viewport: { width: 1280, height: 720 } });
   try {
-    const kept = await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      const end = Date.now() + 10000;
-      for (;;) {
-        const keys = await (await caches.open('fractais')).keys();
-        if (keys.length >= 12 || Date.now() > end) return keys.map((r) => r.url);
-        await new Promise((r) => setTimeout(r, 100));
-      }
-    });
+    const kept = await keptFiles(page, 12);
     server.kill();
     await context.setOffline(true);
     await page.reload();
@@ -34,5 +44,61 @@ export async function offlineCases(browser, site) {
   } finally {
     server.kill();
     await context.close();
+  }
+  await siteUpdateCases(browser, site);
+}
+
+// A copy of the site is served and changed while a page has it open.
+async function siteUpdateCases(browser, site) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'fractais-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const { server, url } = await serve(copy);
+  const { context, page } = await openPage(browser, url, { viewport: { width: 1280, height: 720 } });
+  // Rewrites a file of the copy (its compressed copies go: they would be served first).
+  const change = (name, edit) => {
+    const file = path.join(copy, name);
+    fs.writeFileSync(file, edit(fs.readFileSync(file, 'utf8')));
+    for (const suffix of ['.gz', '.br']) fs.rmSync(file + suffix, { force: true });
+  };
+  try {
+    const first = await keptFiles(page, 12);
+    // Queries on the site's files, and a file that is not the site's.
+    const queried = await page.evaluate(async () => {
+      for (let v = 1; v <= 5; ++v) await fetch(`page.css?v=${v}`);
+      await fetch('fractais-32.png?size=32');
+      await fetch('no-such-file.js');
+      const keys = await (await caches.open('fractais')).keys();
+      return keys.map((r) => r.url);
+    });
+    check(first.length === 12 && queried.length === 12 &&
+          queried.every((u) => !u.includes('?')) && !queried.some((u) => u.endsWith('no-such-file.js')),
+          'the worker keeps each file of the site once, under its path',
+          `${first.length} then ${queried.length}: ${queried.filter((u) => u.includes('?')).join(' ')}`);
+
+    // An entry of an older site; then a new build: a changed page and a changed worker.
+    await page.evaluate(async () => {
+      await (await caches.open('fractais')).put(new URL('gone.js', location).href,
+                                                 new Response('old'));
+    });
+    change('index.html', (t) => t.replace('<h1>Explorador de Fractais</h1>',
+                                          '<h1>Explorador de Fractais</h1><p id="new-build">n</p>'));
+    change('sw.js', (t) => t + '\n// a new build\n');
+    await page.reload();
+    const updated = await page.locator('#new-build').count();
+    const dropped = await page.evaluate(async () => {
+      const end = Date.now() + 10000;
+      for (;;) {
+        const keys = (await (await caches.open('fractais')).keys()).map((r) => r.url);
+        if (!keys.some((u) => u.endsWith('/gone.js')) || Date.now() > end) return keys;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    });
+    check(updated === 1, 'a new build of the site reaches the page on its next load');
+    check(!dropped.some((u) => u.endsWith('/gone.js')) && dropped.length === 12,
+          'the new worker drops what the site no longer has', dropped.join(' '));
+  } finally {
+    server.kill();
+    await context.close();
+    fs.rmSync(copy, { recursive: true, force: true });
   }
 }

@@ -1,7 +1,10 @@
-// The browser's store: imports taken or refused one by one, and a store that is full
+// The browser's store: imports taken or refused one by one, a store that is full
 // (IndexedDB stubbed to abort as a full store does) reported without stopping later
-// saves.
-import { check, openPage, sleep } from './support.mjs';
+// saves, and tabs of one browser that save into the same store.
+import {
+  check, click, Explorer, headlessShot, kAtMenu, kEnterMandelbrot, kEnterViewer, kLeave, kRender, openPage,
+  sleep,
+} from './support.mjs';
 
 const file = (name, bytes) => ({ name, mimeType: 'application/octet-stream',
                                  buffer: Buffer.alloc(bytes, 7) });
@@ -84,5 +87,70 @@ export async function storeCases(browser, url) {
   check(rendered && links.includes('mand.2') && !links.includes('mand.9'),
         'after a failed save a rendering is stored (and is there after a reload)',
         `links ${links.join(' ')}`);
+  await context.close();
+}
+
+// Two tabs open together, each rendering its own number, then an import in one of them:
+// every file is stored, each tab lists the other's and shows it in its viewer, and a
+// third tab opened afterwards sees them all.
+export async function tabsCases(browser, url) {
+  const viewport = { width: 1280, height: 720 };
+  const { context, ui: a } = await openPage(browser, url, { viewport });
+  const b = new Explorer(await context.newPage());
+  await b.page.goto(url);
+  await b.waitForScreen(headlessShot(kAtMenu), undefined, 6000);
+  const render = async (ui, clicks) => {
+    const before = await ui.stores();
+    await ui.click(190, 144, 20, 500);
+    for (const [x, y] of clicks) await ui.click(x, y);
+    await ui.click(250, 210, 20, 0);
+    await ui.waitForStore(before, 30000);
+  };
+  const listed = async (ui, names) =>
+    ui.waitFor(`${JSON.stringify(names)}.every((n) => Array.from(
+      document.querySelectorAll('#links a'), (l) => l.textContent).includes(n))`, 5000);
+  const inStore = (page) => page.evaluate(() => new Promise((resolve) => {
+    indexedDB.open('/dados').onsuccess = (e) => {
+      const r = e.target.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      r.onsuccess = () => resolve(r.result.map(String).sort());
+    };
+  }));
+  await render(a, []);                        // mand.2
+  await render(b, [[575, 297]]);              // the file number up: mand.3
+  const mand3 = await b.download('mand.3');
+  check(await listed(a, ['mand.2', 'mand.3']) && await listed(b, ['mand.2', 'mand.3']),
+        'two tabs: each lists the file the other rendered',
+        `${await a.links()} / ${await b.links()}`);
+
+  // The first tab's viewer shows the second tab's mand.3.
+  await a.click(7, 5, 20, 500);
+  await a.click(190, 190, 20, 500);
+  for (let k = 0; k < 3; ++k) await a.click(120, 425);
+  await a.click(150, 200, 20, 500);
+  const viewing = kAtMenu + kEnterMandelbrot + kRender + kLeave + kEnterViewer +
+                  click(120, 425).repeat(3) + click(150, 200, 20, 500);
+  check(mand3 !== null &&
+        await a.waitForScreen(headlessShot(viewing, { 'mand.3': mand3 }), [10, 63, 300, 300]) === 0,
+        'two tabs: the viewer of one shows the file the other rendered');
+
+  // An import in one tab, then a rendering in the other.
+  const before = await a.stores();
+  await a.page.locator('#import').setInputFiles([{ name: 'mand.7', mimeType: 'application/octet-stream',
+                                                    buffer: mand3 ?? Buffer.alloc(10) }]);
+  await a.waitForStore(before, 10000);
+  const imported = await listed(b, ['mand.7']);
+  await b.click(7, 5, 20, 500);
+  await render(b, [[575, 297], [575, 297]]);  // mand.4
+  check(imported && await listed(a, ['mand.4']), 'two tabs: an import in one is listed in the other',
+        `${await a.links()} / ${await b.links()}`);
+
+  const c = new Explorer(await context.newPage());
+  await c.page.goto(url);
+  const all = ['mand.2', 'mand.3', 'mand.4', 'mand.7'];
+  const third = await listed(c, all);
+  const keys = await inStore(c.page);
+  check(third && all.every((n) => keys.includes('/dados/' + n)),
+        'two tabs: a third tab opened afterwards lists every file, and the store holds them',
+        `${await c.links()}; stored ${keys.join(' ')}`);
   await context.close();
 }

@@ -169,6 +169,15 @@ export class Explorer {
              pixel: [Math.min(639, Math.floor(cx / sx)), Math.min(479, Math.floor(cy / sy))] };
   }
 
+  // A finger's tap on pixel (x, y), or the one nearest it that a tap reaches; gives the
+  // click of the headless program's script on the pixel reached.
+  async tap(x, y, afterMs = 300) {
+    const r = await this.reach(x, y);
+    await this.page.touchscreen.tap(...r.css);
+    await sleep(afterMs);
+    return click(...r.pixel, 20, afterMs);
+  }
+
   async move(x, y) {
     await this.page.mouse.move(...await this.at(x, y));
     await sleep(20);
@@ -188,11 +197,11 @@ export class Explorer {
     await sleep(afterMs);
   }
 
-  // The canvas as RGB (passed as base64: an array of numbers this large costs seconds).
+  // The screen the canvas shows, as RGB (passed as base64: an array of numbers this large
+  // costs seconds). The canvas itself holds it enlarged.
   async screen() {
     const rgba = Buffer.from(await this.page.evaluate(() => {
-      const c = document.getElementById('screen');
-      const data = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+      const data = Module.fractaisPage.frame.getContext('2d').getImageData(0, 0, 640, 480).data;
       let text = '';
       for (let i = 0; i < data.length; i += 0x8000)
         text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
@@ -216,8 +225,7 @@ export class Explorer {
     const end = Date.now() + timeoutMs;
     for (;;) {
       const n = await this.page.evaluate(([x0, y0, w, h]) => {
-        const data = document.getElementById('screen').getContext('2d')
-          .getImageData(0, 0, 640, 480).data;
+        const data = Module.fractaisPage.frame.getContext('2d').getImageData(0, 0, 640, 480).data;
         const e = window.expectedScreen;
         let n = 0;
         for (let y = y0; y < y0 + h; ++y)
