@@ -15,7 +15,7 @@
 
 namespace {
 
-const tool::view kStart = {false, -200, -150, 300, 0, 0};
+const tool::hundredths_window kStart = {false, -200, -150, 300, 0, 0};
 
 // The tool's machine, in a folder of /tmp for the files.
 std::string folder() {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -47,21 +48,40 @@ int16_t pointsperaxis(int16_t rr) {
 
 namespace {
 
-// The last file opened with openforwrite: whether one stood at its name, and the first
-// failure on its way.
+// The last file opened with openforwrite, while it is open: its name, whether one stood
+// at it, and the first failure on its way.
+FILE* last_file = nullptr;
+char last_name[sizeof unfinishedsave{}.name];
 bool last_existed = false;
+bool last_lost = false;
 int last_error = 0;
 
 }  // namespace
 
 FILE* openforwrite(const char* name) {
   last_error = 0;
+  last_lost = false;
   FILE* f = dos::openreplacing(name, &last_existed);
   if (f == nullptr) last_error = errno;
+  last_file = f;
+  std::snprintf(last_name, sizeof last_name, "%s", name);
   return f;
 }
 
-void closeopendatafiles() { dos::closeallreplacing(); }
+void giveupopendatafiles() {
+  last_file = nullptr;
+  dos::giveupallreplacing();
+}
+
+unfinishedsave giveupunfinishedsave() {
+  unfinishedsave u{last_file != nullptr, last_existed, false, {}};
+  if (!u.open) return u;
+  std::snprintf(u.name, sizeof u.name, "%s", last_name);
+  u.lost = !dos::giveupreplacing(last_file);
+  last_file = nullptr;
+  dos::sync();
+  return u;
+}
 
 int16_t writefailed() {
   if (last_error == 0) last_error = errno != 0 ? errno : EIO;
@@ -97,7 +117,9 @@ FILE* openforread(const char* name, unreadable* why) {
 
 bool closedatafile(FILE* f) {
   if (f == nullptr) return false;
-  const bool closed = dos::closereplacing(f);
+  bool lost = false;
+  const bool closed = dos::closereplacing(f, &lost);
+  if (f == last_file) last_file = nullptr, last_lost = lost;
   if (!closed && last_error == 0) last_error = errno;
   dos::sync();
   return closed;
@@ -105,7 +127,7 @@ bool closedatafile(FILE* f) {
 
 savedfile closesaved(FILE* f) {
   const bool saved = closedatafile(f);
-  return {saved, last_existed, saved ? 0 : last_error};
+  return {saved, last_existed, saved ? 0 : last_error, !saved && last_lost};
 }
 
 static void writeword(FILE* f, int16_t w) {

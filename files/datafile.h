@@ -46,6 +46,21 @@ int16_t pointsperaxis(int16_t rr);
 // Points of a whole picture at step `rr`: pointsperaxis squared.
 inline int32_t wholepicture(int16_t rr) { return int32_t(pointsperaxis(rr)) * pointsperaxis(rr); }
 
+// What a reader makes of a data file, from the step its header gives (missing words read
+// as -1) and its length in bytes: damaged when the step is not readable (nothing is
+// drawn), incomplete when the file ends before its last point word (a cut word, or a
+// cut header, counts as missing), complete otherwise (bytes after the last point are
+// not read). The one rule of the viewer and the tool.
+enum class filestate { complete, incomplete, damaged };
+struct filereading {
+  filestate state;
+  int32_t points;  // point words the file holds, at most `whole`; 0 when damaged
+  int32_t whole;   // point words of a complete file at its step; 0 when damaged
+};
+// The header's words: 5, or 9 for a Julia file.
+inline int headerwords(datakind kind) { return kind == datakind::julia ? 9 : 5; }
+filereading readingof(datakind kind, int16_t rr, int64_t length);
+
 // The scan: column offset i = 0, rr, 2rr, ... < 300 outside, row offset j likewise
 // inside; `visit(i, j)` returns false to stop the scan after that point. A step below 1
 // is taken as 1, so the scan always ends.
@@ -71,7 +86,8 @@ struct juliaheader {
 // file beside it; closedatafile puts that file in the place of `name` (a link there is
 // replaced, not followed) only when every write and the close succeeded, and removes it
 // otherwise, so a failed save keeps the file that was there (dos::openreplacing, which
-// also covers a folder that takes no new file and the signals that end the program).
+// also covers a folder that takes no new file, where the file is written in place and
+// its old bytes put back, and the signals that end the program).
 // The writers accept nullptr and then write nothing, so a rendering goes on to the
 // screen alone.
 FILE* openforwrite(const char* name);
@@ -93,9 +109,10 @@ inline int16_t writecount(FILE* f, int16_t n) {
 // file being written when it also took its name (the renderers beep only then);
 // nullptr gives false.
 bool closedatafile(FILE* f);
-// Closes every file still open for writing as closedatafile does: what the program's exit
-// does, and what a caller that ends a run of the program without ending the process does.
-void closeopendatafiles();
+// Gives up every file still open for writing, as a save that does not complete: what the
+// program's exit does, and what a caller that ends a run of the program without ending
+// the process does.
+void giveupopendatafiles();
 
 // What became of the last file opened with openforwrite: closes it as closedatafile does
 // (`f` is what openforwrite gave, nullptr included) and tells why it was not saved.
@@ -103,8 +120,19 @@ struct savedfile {
   bool saved;     // every write, the close and the rename succeeded
   bool replaced;  // a file stood at the name before: replaced when saved, kept otherwise
   int error;      // the errno of the first failure (the open, a write, the close)
+  bool lost;      // not saved, and the file that stood there could not be put back
 };
 savedfile closesaved(FILE* f);
+
+// The last file opened with openforwrite, when it is still open as the program ends (the
+// window closed during a rendering): given up, as a save that does not complete.
+struct unfinishedsave {
+  bool open;      // there was one: the rest says what became of it
+  bool existed;   // a file stood at its name
+  bool lost;      // and could not be put back
+  char name[64];  // as openforwrite was given it (cut to fit)
+};
+unfinishedsave giveupunfinishedsave();
 
 // Reading, binary and read-only: nullptr when `name` cannot be opened or is no regular
 // file (a FIFO is not waited on), errno then saying why: the open's reason, EINVAL for

@@ -1,6 +1,7 @@
 #include "files/notices.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/dos.h"
@@ -51,6 +52,11 @@ const char* reason(int error) {
 
 void tell(const std::string& text) { dos::notice(text.c_str()); }
 
+// What became of the file that stood at the name of a save that did not complete.
+const char* previous(bool lost) {
+  return lost ? "o anterior não pôde ser reposto" : "o anterior foi mantido";
+}
+
 }  // namespace
 
 void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t points, int32_t whole) {
@@ -59,7 +65,8 @@ void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t poin
     tell(name + " não foi guardado: número de ficheiro fora de 0 a " +
          std::to_string(kLastFileNumber));
   else if (!s.saved)
-    tell(name + " não foi guardado: " + reason(s.error));
+    tell(name + " não foi guardado: " + reason(s.error) +
+         (s.replaced ? " (" + std::string(previous(s.lost)) + ")" : ""));
   else if (points < whole)
     tell(name + " interrompido: " + of_points(points, whole) +
          (s.replaced ? " (o anterior foi substituído)" : ""));
@@ -79,4 +86,14 @@ void telldamaged(const char* kind, int16_t number) { tell(filename(kind, number)
 
 void tellshort(const char* kind, int16_t number, int32_t points, int32_t whole) {
   tell(filename(kind, number) + " incompleto: " + of_points(points, whole));
+}
+
+void tellunfinishedsave() {
+  const unfinishedsave u = giveupunfinishedsave();
+  if (!u.open) return;
+  const std::string text =
+      std::string(u.name) + " interrompido: " + (u.existed ? previous(u.lost) : "não foi guardado");
+  tell(text);
+  // The window that would show it is closing.
+  std::fprintf(stderr, "fractais: %s\n", text.c_str());
 }

@@ -1,11 +1,10 @@
 // The emulated PC as a whole: wires the adapter and the mouse driver to the host and
 // hands the host the frame source through which it sees the display.
-#include <csignal>
-
 #include "host/host.h"
 #include "host/quiet_host.h"
 #include "platform/dos.h"
 #include "platform/int33.h"
+#include "platform/replace.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -37,9 +36,7 @@ void boot(host::Host& h) {
   // A write past the file-size limit (ulimit -f) then fails with EFBIG, as on a full
   // disk, and the runtime's putw reports it, instead of the signal ending the program.
   // Process-wide, so set here, once, under every host and every file the program writes.
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  dos::take_file_size_signal();
   detail::the_host = &h;
   vga::reset();
   int33::power_on();

@@ -1,21 +1,23 @@
 // Files written in place of the one at their name: what they may replace, the temporary
-// file beside it, the rename at the close, and the signals that would otherwise leave the
-// temporary file.
+// file beside it (or, written in place, the old bytes kept), the rename at the close, and
+// giving a file up.
 #include "platform/replace.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/replace_guard.h"
 
 namespace dos {
 
@@ -27,92 +29,16 @@ namespace {
 char write_buffer[1 << 16];
 FILE* write_buffer_owner = nullptr;
 
-// The signals that end a program from outside, which must not leave a temporary file.
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr size_t kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-
-// The temporary files open now, as the signal handler reads them: plain bytes, no
-// allocation. A path too long for its place (longer than any the system opens) is not
-// guarded.
-constexpr size_t kGuardedFiles = 8;
-char guarded_path[kGuardedFiles][4096];
-volatile sig_atomic_t guarded_used[kGuardedFiles];
-size_t guarded_count = 0;
-struct sigaction before_guard[kEndingCount];
-bool handler_installed[kEndingCount];
-
-void remove_temporaries(int sig) {
-  const int saved_errno = errno;
-  for (size_t i = 0; i < kGuardedFiles; ++i)
-    if (guarded_used[i]) unlink(guarded_path[i]);
-  // SA_RESETHAND has put back the default action: raised again, the signal takes it as
-  // soon as this handler returns.
-  raise(sig);
-  // cppcheck-suppress unreachableCode ; raise() returns: the signal waits for the handler
-  errno = saved_errno;
-}
-
-sigset_t ending_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kEndingSignals) sigaddset(&set, sig);
-  return set;
-}
-
-// The ending signals wait while a temporary file is made or given up, so that none comes
-// between the file and its record.
-class held_signals {
- public:
-  held_signals() {
-    const sigset_t set = ending_set();
-    sigprocmask(SIG_BLOCK, &set, &was_);
-  }
-  ~held_signals() { sigprocmask(SIG_SETMASK, &was_, nullptr); }
-  held_signals(const held_signals&) = delete;
-  held_signals& operator=(const held_signals&) = delete;
-
- private:
-  sigset_t was_;
-};
-
-// Records `path` for the handler (installed with the first one); the place, or -1.
-int guard(const std::string& path) {
-  if (guarded_count++ == 0) {
-    for (size_t k = 0; k < kEndingCount; ++k) {
-      handler_installed[k] = false;
-      if (sigaction(kEndingSignals[k], nullptr, &before_guard[k]) != 0 ||
-          before_guard[k].sa_handler == SIG_IGN)
-        continue;
-      struct sigaction on_end {};
-      on_end.sa_handler = remove_temporaries;
-      on_end.sa_mask = ending_set();
-      on_end.sa_flags = SA_RESETHAND;
-      handler_installed[k] = sigaction(kEndingSignals[k], &on_end, nullptr) == 0;
-    }
-  }
-  for (size_t i = 0; i < kGuardedFiles; ++i) {
-    if (guarded_used[i] || path.size() >= sizeof guarded_path[i]) continue;
-    std::memcpy(guarded_path[i], path.c_str(), path.size() + 1);
-    guarded_used[i] = 1;
-    return int(i);
-  }
-  return -1;
-}
-
-// Forgets the place; the handlers that were there before come back with the last one.
-void unguard(int place) {
-  if (place >= 0) guarded_used[place] = 0;
-  if (--guarded_count != 0) return;
-  for (size_t k = 0; k < kEndingCount; ++k)
-    if (handler_installed[k]) sigaction(kEndingSignals[k], &before_guard[k], nullptr);
-}
-
 // A file being written lives under a temporary name beside its own until it is closed;
-// `temporary` is empty for a file written in place.
+// written in place, `temporary` is empty and `old` holds the bytes it overwrites, which
+// `keep` (a second descriptor of the file, open past the stream's close) puts back.
 struct pending {
   FILE* f;
   std::string temporary, name;
   int guarded;
+  std::unique_ptr<char[]> old;
+  size_t old_length;
+  int keep;
 };
 std::vector<pending> pending_writes;
 
@@ -129,6 +55,73 @@ int create_temporary(const std::string& name, std::string* temporary) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Opens the regular file `name` to be written over, its bytes read into `p` first; -1
+// with errno when it cannot be opened or read, or is too large to keep.
+int open_in_place(const char* name, pending* p) {
+  const int fd = open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  int why = 0;
+  if (fstat(fd, &st) != 0) why = errno;
+  if (why == 0 && (!S_ISREG(st.st_mode) || size_t(st.st_size) > kKeptInPlace)) why = EFBIG;
+  if (why == 0) {
+    p->old_length = size_t(st.st_size);
+    p->old.reset(new char[std::max<size_t>(p->old_length, 1)]);
+    for (size_t at = 0; at < p->old_length && why == 0;) {
+      const ssize_t n = pread(fd, p->old.get() + at, p->old_length - at, off_t(at));
+      if (n > 0) at += size_t(n);
+      if (n == 0) why = EIO;  // shorter than it was a moment ago
+      if (n < 0 && errno != EINTR) why = errno;
+    }
+  }
+  if (why == 0) p->keep = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (why == 0 && p->keep < 0) why = errno;
+  if (why != 0) {
+    close(fd);
+    p->old.reset();
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
+// Ends a file of openreplacing: `save` it when everything on its way succeeded, or give
+// it up (what is still buffered is dropped). True when it was saved; `lost` tells
+// whether what stood at the name could not be put back.
+bool finish(std::vector<pending>::iterator p, bool save, bool* lost) {
+  FILE* f = p->f;
+  // A write that failed on the way leaves the stream's error flag even when the close
+  // itself succeeds.
+  const bool failed_before = std::ferror(f) != 0;
+  const bool in_place = p->temporary.empty();
+  const EndingsHeld held;
+  if (!save) __fpurge(f);
+  int why = 0;
+  if (std::fflush(f) != 0) why = errno;
+  const off_t length = ftello(f);
+  if (std::fclose(f) != 0 && why == 0) why = errno;
+  if (why == 0 && failed_before) why = EIO;
+  if (f == write_buffer_owner) write_buffer_owner = nullptr;
+  save = save && why == 0;
+  bool kept = true;
+  if (in_place) {
+    // The old file was longer: its tail goes now that every new byte is out.
+    if (save && ftruncate(p->keep, length) != 0) save = false, why = errno;
+    if (!save) kept = put_back(p->keep, p->old.get(), p->old_length);
+    close(p->keep);
+  } else {
+    // The file takes its name only when every byte is out; otherwise the one that was
+    // there before stays.
+    if (save && std::rename(p->temporary.c_str(), p->name.c_str()) != 0) save = false, why = errno;
+    if (!save) std::remove(p->temporary.c_str());
+  }
+  forget_leftover(p->guarded);
+  pending_writes.erase(p);
+  if (lost != nullptr) *lost = !kept;
+  if (!save) errno = why != 0 ? why : EIO;
+  return save;
 }
 
 }  // namespace
@@ -161,15 +154,15 @@ Replaceable may_replace(const char* name) {
   return r;
 }
 
-void closeallreplacing() {
+void giveupallreplacing() {
   if (pending_writes.empty()) return;
-  while (!pending_writes.empty()) closereplacing(pending_writes.back().f);
+  while (!pending_writes.empty()) finish(pending_writes.end() - 1, false, nullptr);
   dos::sync();
 }
 
 FILE* openreplacing(const char* name, bool* existed) {
-  static const bool finished_at_exit = std::atexit(closeallreplacing) == 0;
-  (void)finished_at_exit;
+  static const bool given_up_at_exit = std::atexit(giveupallreplacing) == 0;
+  (void)given_up_at_exit;
   const Replaceable what = may_replace(name);
   *existed = what.stands == Standing::regular || what.stands == Standing::link;
   if (what.error != 0) {
@@ -178,58 +171,55 @@ FILE* openreplacing(const char* name, bool* existed) {
   }
   const bool regular = what.stands == Standing::regular;
 
-  held_signals held;
-  std::string temporary;
-  int fd = create_temporary(name, &temporary);
+  const EndingsHeld held;
+  pending p{nullptr, {}, name, -1, nullptr, 0, -1};
+  int fd = create_temporary(name, &p.temporary);
   if (fd < 0 && (errno == EACCES || errno == EPERM) && regular) {
     // The folder takes no new file, the file itself may be written.
-    temporary.clear();
-    fd = open(name, O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    p.temporary.clear();
+    fd = open_in_place(name, &p);
   }
   if (fd < 0) return nullptr;
   // A file that is replaced keeps its permissions.
-  if (regular && !temporary.empty()) fchmod(fd, what.mode);
-  FILE* f = fdopen(fd, "w+b");
-  if (f == nullptr) {
+  if (regular && !p.temporary.empty()) fchmod(fd, what.mode);
+  p.f = fdopen(fd, "w+b");
+  if (p.f == nullptr) {
     const int why = errno;
     close(fd);
-    if (!temporary.empty()) unlink(temporary.c_str());
+    if (p.keep >= 0) close(p.keep);
+    if (!p.temporary.empty()) unlink(p.temporary.c_str());
     errno = why;
     return nullptr;
   }
   if (write_buffer_owner == nullptr &&
-      std::setvbuf(f, write_buffer, _IOFBF, sizeof write_buffer) == 0) {
-    write_buffer_owner = f;
+      std::setvbuf(p.f, write_buffer, _IOFBF, sizeof write_buffer) == 0) {
+    write_buffer_owner = p.f;
   }
-  const int place = temporary.empty() ? -1 : guard(temporary);
-  pending_writes.push_back({f, std::move(temporary), name, place});
+  p.guarded = p.temporary.empty() ? guard_in_place(p.keep, p.old.get(), p.old_length)
+                                  : guard_leftover(p.temporary.c_str(), Leftover::file);
+  FILE* f = p.f;
+  pending_writes.push_back(std::move(p));
   return f;
 }
 
-bool closereplacing(FILE* f) {
+bool closereplacing(FILE* f, bool* lost) {
+  if (lost != nullptr) *lost = false;
   auto written = std::find_if(pending_writes.begin(), pending_writes.end(),
                               [f](const pending& p) { return p.f == f; });
-  // A write that failed on the way leaves the stream's error flag even when the close
-  // itself succeeds.
-  const bool failed_before = written != pending_writes.end() && std::ferror(f) != 0;
-  bool closed = std::fclose(f) == 0;
-  int why = closed ? 0 : errno;
-  if (closed && failed_before) closed = false, why = EIO;
-  if (f == write_buffer_owner) write_buffer_owner = nullptr;
-  if (written != pending_writes.end()) {
-    // The file takes its name only when every byte is out; otherwise the one that was
-    // there before stays.
-    held_signals held;
-    if (!written->temporary.empty()) {
-      if (closed && std::rename(written->temporary.c_str(), written->name.c_str()) != 0)
-        closed = false, why = errno;
-      if (!closed) std::remove(written->temporary.c_str());
-      unguard(written->guarded);
-    }
-    pending_writes.erase(written);
+  if (written != pending_writes.end()) return finish(written, true, lost);
+  return std::fclose(f) == 0;
+}
+
+bool giveupreplacing(FILE* f) {
+  auto written = std::find_if(pending_writes.begin(), pending_writes.end(),
+                              [f](const pending& p) { return p.f == f; });
+  if (written == pending_writes.end()) {
+    std::fclose(f);
+    return true;
   }
-  if (!closed) errno = why;
-  return closed;
+  bool lost = false;
+  finish(written, false, &lost);
+  return !lost;
 }
 
 }  // namespace dos

@@ -50,14 +50,16 @@ FILE* openshown(const char* kind, int16_t number) {
   return f;
 }
 
-// A step outside 1..99 marks a damaged or empty file: it is not shown and changes
-// nothing.
-bool showable(FILE* f, const viewheader& h, const char* kind, int16_t number) {
-  if (readablestep(h.rr)) return true;
-  std::fclose(f);
-  telldamaged(kind, number);
-  beep(kCannotShowBeepMs);
-  return false;
+// The file as the readers judge it from its step and length: a damaged one is not shown
+// and changes nothing.
+filereading judged(FILE* f, const viewheader& h, datakind kind, const char* name, int16_t number) {
+  const filereading r = readingof(kind, h.rr, dos::filelength(fileno(f)));
+  if (r.state == filestate::damaged) {
+    std::fclose(f);
+    telldamaged(name, number);
+    beep(kCannotShowBeepMs);
+  }
+  return r;
 }
 
 void keepview(shared& s, const viewheader& h) {
@@ -68,25 +70,25 @@ void keepview(shared& s, const viewheader& h) {
   s.x4 = h.x4;
 }
 
-// After the counts: a file that ended before its last point is told as short.
-void finishshowing(FILE* f, int16_t rr, int header_words, const char* kind, int16_t number) {
+// After the counts: a file that ended before its last point is told as incomplete.
+void finishshowing(FILE* f, const filereading& r, const char* name, int16_t number) {
   showcursor();
   setcolor(13);
-  const int32_t words = dos::filelength(fileno(f)) / 2 - header_words;
   std::fclose(f);
-  if (words < wholepicture(rr)) tellshort(kind, number, words < 0 ? 0 : words, wholepicture(rr));
+  if (r.state == filestate::incomplete) tellshort(name, number, r.points, r.whole);
 }
 
 void showmandelbrot(shared& s) {
   FILE* ficheiro1 = openshown(kMandKind, s.x9);
   if (ficheiro1 == nullptr) return;
   const viewheader h = readviewheader(ficheiro1);
-  if (!showable(ficheiro1, h, kMandKind, s.x9)) return;
+  const filereading r = judged(ficheiro1, h, datakind::mandelbrot, kMandKind, s.x9);
+  if (r.state == filestate::damaged) return;
   hidecursor();
   keepview(s, h);
   drawviewrow(viewerleftrow, h);
   drawcounts(ficheiro1, h.rr, kLeftWindow.x, kLeftWindow.y);
-  finishshowing(ficheiro1, h.rr, 5, kMandKind, s.x9);
+  finishshowing(ficheiro1, r, kMandKind, s.x9);
 }
 
 // The line for c: "c*100 = " with the real part's sign, its magnitude, the imaginary
@@ -107,13 +109,14 @@ void showjulia(shared& s) {
   FILE* ficheiro1 = openshown(kJuliaKind, s.x10);
   if (ficheiro1 == nullptr) return;
   const juliaheader h = readjuliaheader(ficheiro1);
-  if (!showable(ficheiro1, h.view, kJuliaKind, s.x10)) return;
+  const filereading r = judged(ficheiro1, h.view, datakind::julia, kJuliaKind, s.x10);
+  if (r.state == filestate::damaged) return;
   hidecursor();
   drawcline(h);
   keepview(s, h.view);
   drawviewrow(viewerrightrow, h.view);
   drawcounts(ficheiro1, h.view.rr, kRightWindow.x, kRightWindow.y);
-  finishshowing(ficheiro1, h.view.rr, 9, kJuliaKind, s.x10);
+  finishshowing(ficheiro1, r, kJuliaKind, s.x10);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "devices/graphics.h"
 #include "devices/mouse.h"
+#include "files/notices.h"
 #include "files/pcx.h"
 #include "platform/dos.h"
 #include "shell/credits.h"
@@ -28,6 +29,8 @@ void fractais() {
 }
 
 void exitsequence() {
+  // Closed during a rendering: its file is given up, the one before it stays.
+  tellunfinishedsave();
   closegraph();
   dos::textcolor(2);
   dos::cprintf("%s\r\n", credit_authors);

@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     platform::boot(between_runs);
   }
-  closeopendatafiles();
+  giveupopendatafiles();
   close_streams_opened_since(streams_before);
   std::fflush(stdout);
   dup2(saved_stdout, STDOUT_FILENO);

@@ -33,7 +33,7 @@ void tool::png(const std::string&, datakind, const std::string&, int scale, bool
   fuzzsupport::require(scale >= 1 && scale <= 16, "png got a scale outside 1 to 16");
 }
 
-void tool::render(const view& v, int16_t step, const std::string&) {
+void tool::render(const hundredths_window& v, int16_t step, const std::string&) {
   fuzzsupport::require(step >= 1 && step <= 99, "render got a step outside 1 to 99");
   fuzzsupport::require(!v.julia || (has_magnitude(v.cr) && has_magnitude(v.ci)),
                        "render got a constant without a 16-bit magnitude");

@@ -41,8 +41,8 @@ void check_reader(const char* name, const uint8_t* data, size_t size, bool reada
   fuzzsupport::require(read == readable, "the reader and info disagree on the file");
   if (!read) return;
   fuzzsupport::require(d.length == size, "length is not the file's");
-  fuzzsupport::require(d.counts.size() == size_t(d.expected), "not one count per point");
-  const size_t header = 2 * size_t(d.headerwords);
+  fuzzsupport::require(d.counts.size() == size_t(d.reading.whole), "not one count per point");
+  const size_t header = 2 * size_t(headerwords(d.kind));
   for (size_t k = 0; k < d.counts.size(); ++k)
     fuzzsupport::require(d.counts[k] == word_at(data, size, header + 2 * k),
                          "a count is not the file's word there");

@@ -171,61 +171,86 @@ TEST(DataFiles, ReadOnlyFilesAreReadAndNeverWritten) {
   }
 }
 
+// Written in place, a file is written over its old bytes, which go back when the save
+// does not complete; a save that completes leaves the new file alone, at its own length.
 TEST(DataFiles, InAFolderThatTakesNoNewFileTheFileIsWrittenInPlace) {
   const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
   const fs::perms ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms folder =
       ro | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;  // 0555
-  enum class after { whole, cut, before, none };
+  // A whole step-1 file (180,010 bytes) of other counts.
+  std::vector<int16_t> whole_before = {1, -100, -100, 50, 50};
+  for (int n = 0; n < 90000; ++n) whole_before.push_back(int16_t(1 + n % 101));
+  enum class after { whole_step1, whole_step2, before, none };
   const struct {
     const char* name;
-    bool file;
-    fs::perms mode;   // of mand.2 before the rendering
-    bool disk_fills;  // room for 100,000 bytes
+    const std::vector<int16_t>* before;  // nullptr: no file
+    fs::perms mode;                      // of mand.2 before the rendering
+    bool step1;                          // else the screen's step 2
+    rlim_t limit;                        // on the size of files, 0 for none
     after mand2;
     std::vector<double> beeps;
     const char* notice;
   } cases[] = {
       {"the file may be written",
-       true,
+       &kBefore,
        rw,
-       false,
-       after::whole,
+       true,
+       0,
+       after::whole_step1,
        {100.0},
        "mand.2 guardado: 90 000 pontos"},
-      {"the file may be written, the disk fills",
-       true,
+      {"a longer file before",
+       &whole_before,
+       rw,
+       false,
+       0,
+       after::whole_step2,
+       {100.0},
+       "mand.2 guardado: 22 500 pontos"},
+      {"the disk fills",
+       &kBefore,
        rw,
        true,
-       after::cut,
-       {},
-       "mand.2 não foi guardado: ficheiro demasiado grande"},
-      {"a read-only file",
-       true,
-       ro,
-       false,
+       100000,
        after::before,
        {},
-       "mand.2 não foi guardado: sem permissão"},
-      {"no file", false, rw, false, after::none, {}, "mand.2 não foi guardado: sem permissão"},
+       "mand.2 não foi guardado: ficheiro demasiado grande (o anterior foi mantido)"},
+      {"the limit below the old file's size",
+       &whole_before,
+       rw,
+       true,
+       40960,
+       after::before,
+       {},
+       "mand.2 não foi guardado: ficheiro demasiado grande (o anterior foi mantido)"},
+      {"a read-only file",
+       &kBefore,
+       ro,
+       true,
+       0,
+       after::before,
+       {},
+       "mand.2 não foi guardado: sem permissão (o anterior foi mantido)"},
+      {"no file", nullptr, rw, true, 0, after::none, {}, "mand.2 não foi guardado: sem permissão"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = scratch_dir("datafiles_in_place");
     write_words(dir + "/log.txt", {});
     fs::permissions(dir + "/log.txt", rw);
-    if (c.file) {
-      write_words(dir + "/mand.2", kBefore);
+    if (c.before != nullptr) {
+      write_words(dir + "/mand.2", *c.before);
       fs::permissions(dir + "/mand.2", c.mode);
     }
     fs::permissions(dir, folder);
-    const auto limit = file_size_limit(100000, true);
-    const auto r = run_program(
-        dir, "log log.txt\n" + enter_mandelbrot() + kCdn + kRender + leave_and_end(), [&] {
-          without_permission_override();
-          if (c.disk_fills) limit();
-        });
+    const std::string script =
+        "log log.txt\n" + enter_mandelbrot() + (c.step1 ? kCdn : "") + kRender + leave_and_end();
+    const auto r = run_program(dir, script, [&] {
+      without_permission_override();
+      if (c.limit != 0) file_size_limit(c.limit, false)();
+    });
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     if (r.exit_code == 77) GTEST_SKIP() << "permissions cannot be made to hold here";
@@ -233,29 +258,28 @@ TEST(DataFiles, InAFolderThatTakesNoNewFileTheFileIsWrittenInPlace) {
 
     const std::vector<int16_t> words = read_words(dir + "/mand.2");
     switch (c.mand2) {
-      case after::whole:
-        EXPECT_EQ(words.size(), 5u + 90000u);
+      case after::whole_step1:
+      case after::whole_step2: {
+        const bool one = c.mand2 == after::whole_step1;
+        EXPECT_EQ(words.size(), 5u + (one ? 90000u : 22500u));
         EXPECT_EQ(std::vector<int16_t>(words.begin(), words.begin() + 5),
-                  (std::vector<int16_t>{1, -200, -150, 300, 300}));
+                  (std::vector<int16_t>{int16_t(one ? 1 : 2), -200, -150, 300, 300}));
         break;
-      case after::cut:  // emptied and written up to the limit, as on DOS
-        EXPECT_GT(words.size(), kBefore.size());
-        EXPECT_LE(words.size(), 50000u);
-        break;
+      }
       case after::before:
-        EXPECT_EQ(words, kBefore);
+        EXPECT_EQ(words, *c.before);
         break;
       case after::none:
         EXPECT_FALSE(fs::exists(dir + "/mand.2"));
         break;
     }
-    if (c.file) {
+    if (c.before != nullptr) {
       EXPECT_EQ(fs::status(dir + "/mand.2").permissions(), c.mode);
     }
     EXPECT_EQ(beep_lengths(dir + "/log.txt"), c.beeps);
     EXPECT_EQ(notice_texts(dir + "/log.txt"), std::vector<std::string>{c.notice});
     std::set<std::string> names = {"log.txt", "script.txt", "stderr.txt", "stdout.txt"};
-    if (c.file) names.insert("mand.2");
+    if (c.before != nullptr) names.insert("mand.2");
     EXPECT_EQ(names_in(dir), names);
   }
 }

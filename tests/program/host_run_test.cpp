@@ -2,6 +2,7 @@
 // a run that outlives its script is ended, no display means no window, and closing the
 // window ends the program as its quit does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "screen_checks.h"
 #include "shell/credits.h"
 #include "tests/support/program.h"
 
 namespace {
 
+using screenchecks::notice_texts;
+using screenchecks::write_words;
 using testsupport::run_program;
 using testsupport::scratch_dir;
 
@@ -79,44 +83,58 @@ TEST(HostRun, AScriptThatIsAFolderIsRefused) {
 }
 
 // The window's close button, played by the script's `close`: in the menu, and in the
-// middle of a rendering, which leaves the short file a right-button abort leaves.
+// middle of a rendering, which gives its file up as an ending signal does: the file that
+// stood at the name stays (written in place, its old bytes go back), and a line says so.
 TEST(HostRun, ClosingTheWindowEndsTheProgramAsItsQuitDoes) {
-  struct Case {
-    const char* where;
-    std::string script;
-    bool renders;
-  };
+  const std::vector<int16_t> before = {2, -200, -150, 300, 300, 57};
   const std::string click_mandelbrot = "move 190 144\nwait 20\ndown left\nwait 20\nup left\n";
   const std::string click_window = "move 250 300\nwait 20\ndown left\nwait 20\nup left\n";
-  for (const Case& c :
-       {Case{"menu", "wait 2500\nclose\n", false},
-        Case{"rendering",
-             "wait 2100\n" + click_mandelbrot + "wait 300\n" + click_window + "wait 50\nclose\n",
-             true}}) {
+  const std::string menu = "wait 2500\nclose\n";
+  const std::string rendering =
+      "wait 2100\n" + click_mandelbrot + "wait 300\n" + click_window + "wait 50\nclose\n";
+  const struct {
+    const char* where;
+    std::string script;
+    bool file_before, in_place;
+    std::string told;  // on standard error and in the log
+    const char* end;
+  } cases[] = {
+      {"menu", menu, true, false, "", "2500.000 exit 0"},
+      {"rendering, no file before", rendering, false, false,
+       "mand.2 interrompido: não foi guardado", "2530.000 exit 0"},
+      {"rendering", rendering, true, false, "mand.2 interrompido: o anterior foi mantido",
+       "2530.000 exit 0"},
+      {"rendering in place", rendering, true, true, "mand.2 interrompido: o anterior foi mantido",
+       "2530.000 exit 0"},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
-    std::string dir = scratch_dir(std::string("host_run_close_") + c.where);
-    testsupport::run_result r = run_program(dir, "log events.log\n" + c.script);
+    const std::string dir = scratch_dir("host_run_close");
+    std::ofstream(dir + "/events.log").flush();
+    if (c.file_before) write_words(dir + "/mand.2", before);
+    if (c.in_place) {
+      for (const char* name : {"/events.log", "/mand.2"}) chmod((dir + name).c_str(), 0666);
+      chmod(dir.c_str(), 0555);
+    }
+    const testsupport::run_result r = run_program(
+        dir, "log events.log\n" + c.script,
+        c.in_place ? &testsupport::without_permission_override : +[] {});
+    chmod(dir.c_str(), 0755);
+    if (r.exit_code == 77) GTEST_SKIP() << "permissions cannot be made to hold here";
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, std::string(credit_authors) + "\r\n" + credit_organisation);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.told.empty() ? "" : "fractais: " + c.told + "\n");
+    EXPECT_EQ(notice_texts(dir + "/events.log"),
+              c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
     std::vector<std::string> log = testsupport::read_lines(dir + "/events.log");
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), c.renders ? "2530.000 exit 0" : "2500.000 exit 0");
-
-    EXPECT_EQ(std::filesystem::exists(dir + "/mand.2"), c.renders);
-    if (!c.renders) continue;
-    // The header, then whole counts of the first points only.
-    const std::vector<uint8_t> bytes = testsupport::read_bytes(dir + "/mand.2");
-    EXPECT_EQ(bytes.size() % 2, 0u);
-    const std::vector<int16_t> words = testsupport::read_words(dir + "/mand.2");
-    ASSERT_GT(words.size(), 5u);
-    EXPECT_LT(words.size(), 5u + 150u * 150u);
-    EXPECT_EQ(std::vector<int16_t>(words.begin(), words.begin() + 5),
-              (std::vector<int16_t>{2, -200, -150, 300, 300}));
-    for (size_t i = 5; i < words.size(); ++i) {
-      ASSERT_GE(words[i], 1) << i;
-      ASSERT_LE(words[i], 101) << i;
+    EXPECT_EQ(log.back(), c.end);
+    EXPECT_EQ(std::filesystem::exists(dir + "/mand.2"), c.file_before);
+    if (c.file_before) {
+      EXPECT_EQ(testsupport::read_words(dir + "/mand.2"), before);
     }
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
   }
 }
 

@@ -10,10 +10,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +24,9 @@
 #include <iostream>
 #include <set>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "tests/support/midway.h"
 #include "tests/support/program.h"
 #include "tests/tool/tool_run.h"
 
@@ -247,76 +249,87 @@ TEST(ToolInputs, KindGivenForAFileOfAnotherName) {
   }
 }
 
-// Many runs, each ended by a signal a few milliseconds after its start, at delays spread
-// over the whole command: afterwards the folder holds what it held before, the earlier
-// file unchanged or replaced whole.
+// Every signal that ends a command.
+const int kEnding[] = {SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
+                       SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+// Each signal that ends a command, sent while the command has its temporary output (or
+// the scratch folder of `render`) beside the output, not yet renamed: every run is
+// stopped while that is so and only then signalled, so that it is known to come in the
+// middle. Afterwards the folder holds what it held before, the earlier file unchanged
+// (or, when the signal was held back across the rename, replaced whole), and the tool
+// ended by the signal.
 TEST(ToolSignals, InterruptedRenderAndImageLeaveNothing) {
-  const std::string source = folder_with_mand2("tool_signals_source");
   const std::vector<uint8_t> old_bytes = {1, 2, 3, 4};
   struct command {
     std::vector<std::string> args;
     std::vector<uint8_t> whole;  // the output of a run to its end
-    std::chrono::steady_clock::duration takes{};
   };
   std::vector<command> commands = {
       {with(with({"render"}, kMandView), {"--step", "1", "-o", "mand.2"}), {}},
       {with(with({"image"}, kMandView), {"--size", "900x900", "--threads", "2", "-o", "out.png"}),
        {}},
   };
-  // Each command's whole run, and how long it takes on this machine now: the signals come
-  // at moments spread over that time, whatever the machine's speed and load.
   for (command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_whole");
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(tool(dir, c.args).code, 0);
-    c.takes = std::chrono::steady_clock::now() - start;
     c.whole = read_bytes(dir + "/" + c.args.back());
   }
-  int runs = 0, interrupted = 0;
-  constexpr int kMoments = 10;
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int sig : kEnding) {
     for (const command& c : commands) {
-      for (int moment = 0; moment < kMoments; ++moment) {
-        const auto delay = c.takes * moment / kMoments;
-        const std::string what =
-            c.args[0] + " ended by " + strsignal(sig) + " after " +
-            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(delay).count()) +
-            " us";
+      // At the start of the command, and some way into it.
+      for (const unsigned after_us : {0u, 5000u}) {
+        const std::string what = c.args[0] + " ended by " + strsignal(sig) + " after " +
+                                 std::to_string(after_us) + " us";
         const std::string dir = scratch_dir("tool_signals");
         const std::string out = dir + "/" + c.args.back();
-        write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
-        const pid_t pid = tooltest::start(dir, c.args, [] {
-          const rlimit no_core{0, 0};
-          setrlimit(RLIMIT_CORE, &no_core);
-        });
-        std::this_thread::sleep_for(delay);
-        kill(pid, sig);
-        const result r = tooltest::finish(dir, pid);
-        ++runs;
-        interrupted += r.code == 128 + sig;
-        EXPECT_TRUE(r.code == 0 || r.code == 128 + sig) << what << ": " << r.code << " " << r.err;
+        bool caught = false, held = false;
+        int status = 0;
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+          // A run not caught in the middle has written its output: each starts afresh, and
+          // is caught as soon as it can be.
+          write_file(out, std::string(old_bytes.begin(), old_bytes.end()), 0644);
+          const pid_t pid = tooltest::start(dir, c.args, [] {
+            for (int s : kEnding) signal(s, SIG_DFL);
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+          });
+          // The scratch folder of `render` stays a moment after its file is moved out.
+          caught = testsupport::stop_midway(
+              pid, [&] { return testsupport::has_dot_name(dir) && read_bytes(out) == old_bytes; },
+              attempt == 0 ? after_us : 0, &status);
+          if (!caught) continue;
+          held = testsupport::holds_back(pid, sig);
+          kill(pid, sig);
+          kill(pid, SIGCONT);
+          waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(caught) << what << ": never caught in the middle";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
         EXPECT_EQ(names_in(dir), std::set<std::string>{c.args.back()}) << what;
         const std::vector<uint8_t> left = read_bytes(out);
-        EXPECT_TRUE(left == old_bytes || left == c.whole)
+        EXPECT_TRUE(left == old_bytes || (held && left == c.whole))
             << what << ": " << left.size() << " bytes";
       }
     }
   }
-  // Runs were ended in the middle (as most are, the moments spread over the whole run).
-  EXPECT_GT(interrupted, 0) << interrupted << " of " << runs;
 
   // Under nohup the hangup is ignored, and the command goes on to its end.
   for (const command& c : commands) {
     const std::string dir = scratch_dir("tool_signals_ignored");
-    // Ignored from before the fork, so that a hangup cannot reach the child before it is
-    // ignored there, however late a loaded machine lets the child run.
-    const sighandler_t was = signal(SIGHUP, SIG_IGN);
-    const pid_t pid = tooltest::start(dir, c.args);
-    signal(SIGHUP, was);
-    usleep(10000);
-    kill(pid, SIGHUP);
-    const result r = tooltest::finish(dir, pid);
-    EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    bool caught = false;
+    int status = 0;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      const pid_t pid = tooltest::start(dir, c.args, [] { signal(SIGHUP, SIG_IGN); });
+      caught = testsupport::stop_midway(
+          pid, [&] { return testsupport::has_dot_name(dir); }, 0, &status);
+      if (!caught) continue;
+      kill(pid, SIGHUP);
+      kill(pid, SIGCONT);
+      const result r = tooltest::finish(dir, pid);
+      EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+    }
+    EXPECT_TRUE(caught) << c.args[0] << ": never caught in the middle";
     EXPECT_EQ(read_bytes(dir + "/" + c.args.back()), c.whole) << c.args[0];
   }
 }
@@ -353,6 +366,15 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
         std::pair{"one-plane.pcx", one_plane}, std::pair{"small.pcx", small_window}})
     write_file(dir + "/" + name, std::string(bytes.begin(), bytes.end()), 0644);
 
+  // Decimals that are not: --window LEFT TOP SPAN, --center CR CI --span S.
+  auto window = [](const char* left, const char* top, const char* span) {
+    return std::vector<std::string>{"image", "mand",   "--window", left, top,
+                                    span,    "--size", "9x9",      "-o", "o.png"};
+  };
+  auto centre = [](const char* cr, const char* ci, const char* span) {
+    return std::vector<std::string>{"image", "mand",   "--center", cr,   ci,     "--span",
+                                    span,    "--size", "9x9",      "-o", "o.png"};
+  };
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -367,6 +389,8 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
        "cannot write mand.5: File too large", file_size_limit(100000)},
       {with(with({"render"}, kMandView), {"--step", "1", "-o", "mand.5"}),
        "cannot write mand.5: No space left on device", full_disk(dir)},
+      {with(with({"render"}, kMandView), {"--step", "9", "-o", "-"}),
+       "cannot make a working folder in /proc: ", [] { setenv("TMPDIR", "/proc", 1); }},
       {{"render", "mand", "0x10", "-150", "300", "--step", "1", "-o", "mand.5"},
        "LEFT 0x10 is not a whole decimal number"},
       {{"render", "mand", "-200", "99999999999999999999", "300", "--step", "1", "-o", "mand.5"},
@@ -378,6 +402,16 @@ TEST(ToolMessages, OneLineWithTheRightReasonAndNothingLeft) {
       {with(with({"image"}, kMandView),
             {"--size", "9x9", "--threads", "99999999999999999999", "-o", "out.png"}),
        "--threads 99999999999999999999 is out of range"},
+      {window("-0x1p1", "-1.5", "3"), "--window LEFT -0x1p1 is not a decimal number"},
+      {window("0X1.8P1", "-1.5", "3"), "--window LEFT 0X1.8P1 is not a decimal number"},
+      {window(" -2", "-1.5", "3"), "--window LEFT  -2 is not a decimal number"},
+      {window(".", "-1.5", "3"), "--window LEFT . is not a decimal number"},
+      {window("-2", "+-1", "3"), "--window TOP +-1 is not a decimal number"},
+      {window("-2", "e5", "3"), "--window TOP e5 is not a decimal number"},
+      {window("-2", "-1.5", "1e5e3"), "--window SPAN 1e5e3 is not a decimal number"},
+      {centre("inf", "0", "3"), "--center CR inf is not a decimal number"},
+      {centre("0", "nan", "3"), "--center CI nan is not a decimal number"},
+      {centre("0", "0", "1,5"), "--span 1,5 is not a decimal number"},
       {{"info", "\x1b[2J/mand.9"}, "cannot read \\x1B[2J/mand.9: No such file or directory"},
       {{"png", "cut.pcx", "-o", "out.png"}, "cut.pcx: damaged picture"},
       {{"png", "one-plane.pcx", "-o", "out.png"}, "one-plane.pcx: damaged picture"},
@@ -478,6 +512,95 @@ TEST(ToolLimits, ImageGoesOnWithTheThreadsItGets) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_png(dir + "/many.png").rgb, one);
     fs::remove(dir + "/many.png");
+  }
+}
+
+// A picture too large for the memory the tool may have: the workers' rows and bands do not
+// fit. Either the picture is made with what there is, or the tool says so: never an
+// abort, never a temporary left.
+TEST(ToolLimits, ImageWithoutEnoughMemoryEndsCleanly) {
+  const std::string dir = scratch_dir("tool_memory_limit");
+  const result r =
+      tool(dir, with(with({"image"}, kMandView), {"--size", "20000x20000", "-o", "v.png"}), [] {
+#ifdef __SANITIZE_ADDRESS__
+        _exit(77);  // the sanitizer's shadow memory alone is far more
+#endif
+        const rlimit limit{40000u << 10, 40000u << 10};
+        setrlimit(RLIMIT_AS, &limit);
+      });
+  if (r.code == 77) GTEST_SKIP() << "no address-space limit under the sanitizer";
+  if (r.code == 0) {
+    EXPECT_EQ(read_png(dir + "/v.png").width, 20000u);
+  } else {
+    expect_refusal(r, "not enough memory", "image under 40 000 KiB");
+    EXPECT_TRUE(fs::is_empty(dir));
+  }
+}
+
+// Standard output that takes nothing, or fills up: every command ends with one line and
+// exit code 2, never 0.
+TEST(ToolOutputs, StandardOutputThatFailsIsOneLineAndExitTwo) {
+  const std::string dir = folder_with_mand2("tool_stdout_fails");
+  fs::create_directory(dir + "/small");
+  const std::function<void()> devfull = [] {
+    if (freopen("/dev/full", "w", stdout) == nullptr) _exit(77);
+  };
+  // A folder of 16 KiB of its own; a text of every file does not fit.
+  const std::function<void()> smallfolder = [dir] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", (dir + "/small").c_str(), "tmpfs", 0, "size=16k") != 0 ||
+        freopen((dir + "/small/out").c_str(), "w", stdout) == nullptr)
+      _exit(77);
+  };
+  std::vector<std::string> many = {"info"};
+  for (int i = 0; i < 199; ++i) many.push_back("mand.2");
+  const struct {
+    std::vector<std::string> args;
+    std::function<void()> in_child;
+  } cases[] = {
+      {{"info", "mand.2"}, devfull},
+      {{"info", "--json", "mand.2"}, devfull},
+      {many, smallfolder},
+      {{"--help"}, devfull},
+      {{"image", "--help"}, devfull},
+      {{"png", "mand.2", "-o", "-"}, devfull},
+      {with(with({"image"}, kMandView), {"--size", "99x99", "-o", "-"}), devfull},
+      {with(with({"render"}, kMandView), {"--step", "9", "-o", "-"}), devfull},
+      {with(with({"render"}, kMandView), {"--step", "1", "-o", "-"}), smallfolder},
+  };
+  const std::set<std::string> names = names_in(dir);
+  for (const auto& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a.size() > 20 ? "… " : a + " ";
+    const result r = tool(dir, c.args, c.in_child);
+    if (r.code == 77) {
+      std::cout << "not tried here: " << what << "\n";
+      continue;
+    }
+    expect_refusal(r, "cannot write standard output: No space left on device", what);
+    EXPECT_EQ(names_in(dir), names) << what;
+  }
+}
+
+// -o - on a terminal is refused before anything is made.
+TEST(ToolOutputs, DashOnATerminalIsRefused) {
+  const std::string dir = folder_with_mand2("tool_stdout_terminal");
+  const std::function<void()> terminal = [] {
+    const int pty = posix_openpt(O_RDWR | O_NOCTTY);
+    if (pty < 0 || grantpt(pty) != 0 || unlockpt(pty) != 0) _exit(77);
+    const int tty = open(ptsname(pty), O_RDWR | O_NOCTTY);
+    if (tty < 0 || dup2(tty, STDOUT_FILENO) < 0) _exit(77);
+  };
+  const std::set<std::string> names = names_in(dir);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"png", "mand.2", "-o", "-"},
+           with(with({"image"}, kMandView), {"--size", "9x9", "-o", "-"}),
+           with(with({"render"}, kMandView), {"--step", "9", "-o", "-"})}) {
+    const result r = tool(dir, args, terminal);
+    if (r.code == 77) GTEST_SKIP() << "no terminal to be had";
+    expect_refusal(r, "will not write to a terminal: pipe the output, or give -o FILE", args[0]);
+    EXPECT_EQ(names_in(dir), names) << args[0];
   }
 }
 

@@ -266,6 +266,26 @@ TEST_F(ToolImage, WindowInDecimalsAndFromAFile) {
   const std::vector<std::string> julia = {j, "-200", "-113", "400", "--c", "-75", "10"};
   EXPECT_EQ(bytes({j, "--window", "-2", "-1.13", "4.00", "--c", "-75", "10"}), bytes(julia));
 
+  // Every decimal form: signs, a point at either end, exponents.
+  EXPECT_EQ(bytes({m, "--window", "-2e0", "-15E-1", "+3."}), bytes({m, "-200", "-150", "300"}));
+  EXPECT_EQ(bytes({m, "--window", "-0.8", ".1", "0.40"}), bytes({m, "-80", "10", "40"}));
+
+  // Centre and span: the span across the shorter side, the window's edges half of each
+  // side away from the centre, for pictures wider and taller than high.
+  auto sized = [&](const std::string& size, std::vector<std::string> args) {
+    args.insert(args.begin(), {"image", m});
+    args.insert(args.end(), {"--size", size, "-o", "sized.png"});
+    const result r = tool(dir, args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return read_bytes(dir + "/sized.png");
+  };
+  EXPECT_EQ(sized("300x200", {"--center", "-0.5", "0", "--span", "2"}),
+            sized("300x200", {"--window", "-2", "-1", "3"}));
+  EXPECT_EQ(sized("200x300", {"--center", "-0.5", "0", "--span", "2"}),
+            sized("200x300", {"--window", "-1.5", "-1.5", "2"}));
+  EXPECT_EQ(sized("64x64", {"--center", "-0.5", "0", "--span", "3"}),
+            sized("64x64", {"-200", "-150", "300"}));
+
   std::vector<std::string> render = julia;
   render.insert(render.begin(), "render");
   render.insert(render.end(), {"--step", "5", "-o", "julia.4"});
@@ -364,8 +384,9 @@ TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
        {"mand.2: Mandelbrot picture", "x1    -200: real part of the left column",
         "view window: -2.00 - 1.50i at the top left to 1.00 + 1.50i at the bottom right",
         "points: 150 x 150 = 22500 expected, 22500 present: complete\n", "file length: 45010 bytes",
-        "julia.7: Julia picture", "c = -0.75 + 0.10i", "22500 expected, 3 present: short by 22497",
-        "file length: 24 bytes", "complete, 1 byte after the last point"})
+        "julia.7: Julia picture", "c = -0.75 + 0.10i",
+        "22500 expected, 3 present: incomplete, short by 22497", "file length: 24 bytes",
+        "complete, 1 byte after the last point"})
     EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
 
   const result json = tool(dir, {"info", "--json", "julia.7", file("mand.2")});
@@ -384,14 +405,112 @@ TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
   words(dir + "/mand.5", {0, -200, -150, 300, 300, 50});
   const result damaged = tool(dir, {"info", "mand.5", "julia.7"});
   EXPECT_EQ(damaged.code, 2);
-  EXPECT_EQ(damaged.err, "fractais-tool: mand.5: damaged header: step 0 is below 1\n");
+  EXPECT_EQ(damaged.err, "fractais-tool: mand.5 damaged: step 0 is outside 1 to 99\n");
   EXPECT_NE(damaged.out.find("julia.7: Julia picture"), std::string::npos);
+}
+
+// Damaged, incomplete and complete files, each read by the program's viewer and by the
+// tool: the viewer's notice and the tool's lines tell the same case with the same numbers.
+TEST(ToolAndViewer, OneVerdictForEveryFile) {
+  enum verdict { complete, incomplete, damaged };
+  auto bytes = [](const std::vector<int16_t>& words, std::vector<uint8_t> tail = {}) {
+    std::vector<uint8_t> b;
+    for (const int16_t w : words) b.insert(b.end(), {uint8_t(w & 0xff), uint8_t(uint16_t(w) >> 8)});
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+  };
+  const std::vector<int16_t> mand99 = {99, -200, -150, 300, 300},
+                             julia99 = {1, 75, 0, 10, 99, -200, -200, 400, 400};
+  auto with_points = [](std::vector<int16_t> h, int n) {
+    for (int i = 0; i < n; ++i) h.push_back(int16_t(5 + 7 * i));
+    return h;
+  };
+  const struct {
+    const char* what;
+    bool julia;
+    std::vector<uint8_t> file;
+    verdict v;
+    int points, whole;
+  } cases[] = {
+      {"step 100", false, bytes(with_points({100, -200, -150, 300, 300}, 9)), damaged, 0, 0},
+      {"step 0", false, bytes({0, -200, -150, 300, 300, 5}), damaged, 0, 0},
+      {"step -7", true, bytes(with_points({1, 75, 0, 10, -7, -200, -200, 400, 400}, 4)), damaged, 0,
+       0},
+      {"empty", false, {}, damaged, 0, 0},
+      {"one byte", false, {2}, damaged, 0, 0},
+      {"a Julia file of 5 bytes", true, {1, 0, 50, 0, 0}, damaged, 0, 0},
+      {"5 bytes, the step whole", false, {2, 0, 0x38, 0xff, 0x6a}, incomplete, 0, 22500},
+      {"a Julia header cut after its step", true, bytes({1, 75, 0, 10, 99, -200}), incomplete, 0,
+       16},
+      {"the header alone", false, bytes(mand99), incomplete, 0, 16},
+      {"a cut last word", false, bytes(with_points(mand99, 15), {7}), incomplete, 15, 16},
+      {"aborted after three points", true, bytes(with_points(julia99, 3)), incomplete, 3, 16},
+      {"complete, a byte after it", false, bytes(with_points(mand99, 16), {7}), complete, 16, 16},
+      {"complete", true, bytes(with_points(julia99, 16)), complete, 16, 16},
+  };
+  auto grouped = [](int n) {
+    std::string d = std::to_string(n);
+    if (d.size() > 3) d.insert(d.size() - 3, " ");
+    return d;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = scratch_dir("tool_and_viewer");
+    const std::string name = c.julia ? "julia.0" : "mand.0";
+    std::ofstream(dir + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    // The viewer opens at 0 0: a click into the left window shows mand.0, the right julia.0.
+    const auto shown = testsupport::run_program(
+        dir, "log log.txt\n" + screenchecks::enter_viewer() +
+                 click(c.julia ? 450 : 150, 200, 20, 500) + screenchecks::leave_and_end());
+    ASSERT_EQ(shown.exit_code, 0) << shown.err;
+    const std::vector<std::string> told = screenchecks::notice_texts(dir + "/log.txt");
+    const result info = tool(dir, {"info", name});
+    const result png = tool(dir, {"png", name, "-o", "out.png"});
+    const std::string said = "fractais-tool: " + name;
+    switch (c.v) {
+      case complete:
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_EQ(info.code, 0) << info.err;
+        EXPECT_NE(info.out.find(" present: complete"), std::string::npos) << info.out;
+        EXPECT_EQ(png.code, 0) << png.err;
+        EXPECT_EQ(png.err, "");
+        break;
+      case incomplete:
+        EXPECT_EQ(told, std::vector<std::string>{name + " incompleto: " + grouped(c.points) +
+                                                 " de " + grouped(c.whole) + " pontos"});
+        EXPECT_EQ(info.code, 0) << info.err;
+        EXPECT_NE(info.out.find(" = " + std::to_string(c.whole) + " expected"), std::string::npos)
+            << info.out;
+        EXPECT_NE(info.out.find("incomplete, short by " + std::to_string(c.whole - c.points)),
+                  std::string::npos)
+            << info.out;
+        // The words a cut header lacks are said to be missing, not shown as -1.
+        EXPECT_EQ(info.out.find("missing: the file ends before this word") != std::string::npos,
+                  c.file.size() < (c.julia ? 18u : 10u))
+            << info.out;
+        EXPECT_EQ(png.code, 0) << png.err;
+        EXPECT_EQ(png.err, said + " incomplete: " + std::to_string(c.points) + " of " +
+                               std::to_string(c.whole) + " points\n");
+        break;
+      case damaged:
+        EXPECT_EQ(told, std::vector<std::string>{name + " danificado"});
+        for (const result& r : {info, png}) {
+          EXPECT_EQ(r.code, 2);
+          EXPECT_EQ(r.err.rfind(said + " damaged: ", 0), 0u) << r.err;
+        }
+        EXPECT_EQ(info.out, "");
+        EXPECT_FALSE(fs::exists(dir + "/out.png"));
+        break;
+    }
+  }
 }
 
 TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
   const std::string dir = scratch_dir("tool_errors");
   words(dir + "/mand.5", {-3, -200, -150, 300, 300});
   words(dir + "/julia.6", {1, 0, 1, 0, 2});
+  words(dir + "/julia.9", {0, -32768, 1, 5, 5, -200, -200, 400, 400});
   words(dir + "/mand.2", {2, -200, -150, 300, 300, 50});
   fs::create_directory(dir + "/mand.8");
   fs::create_directory(dir + "/taken.png");
@@ -407,9 +526,7 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
       {{"png", "mand.9", "-o", "out.png"}, "cannot read mand.9: No such file or directory"},
       {{"png", "mand.8", "-o", "out.png"}, "cannot read mand.8: Is a directory"},
       {{"png", "missing.pcx", "-o", "out.png"}, "cannot read missing.pcx: No such file"},
-      {{"png", "mand.5", "-o", "out.png"}, "mand.5: damaged header: step -3 is below 1"},
-      {{"png", "julia.6", "-o", "out.png"},
-       "julia.6: damaged header: the file ends within its 9-word header"},
+      {{"png", "mand.5", "-o", "out.png"}, "mand.5 damaged: step -3 is outside 1 to 99"},
       {{"png", "mand.2", "-o", "out.png", "--scale", "17"}, "--scale 17 is out of range (1 to 16)"},
       {{"png", "mand.2", "-o", "out.png", "--scale", "0"}, "--scale 0 is out of range (1 to 16)"},
       {{"png", "mand.2", "-o", "taken.png"}, "cannot write taken.png: Is a directory"},
@@ -433,7 +550,16 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
        "cannot write taken.png"},
       {{"render", m, "-200", "-150", "300", "--step", "1", "-o", "/proc/out"},
        "cannot write /proc/out"},
-      {{"render", "spiral", "1", "2", "3", "--step", "1", "-o", "out"}, "KIND"},
+      {{"render", "spiral", "1", "2", "3", "--step", "1", "-o", "out"},
+       "KIND spiral is neither mand nor julia"},
+      {{"render", m, "-200", "-150", "--step", "1", "-o", "out"},
+       "render needs KIND LEFT TOP SPAN"},
+      {{"render", m, "-200", "-150", "300", "-o", "out"}, "render needs --step"},
+      {{"render", m, "-200", "-150", "300", "--step", "1"}, "render needs -o FILE"},
+      {{"render", m, "-200", "-150", "300", "4", "--step", "1", "-o", "out"},
+       "unexpected argument 4"},
+      {{"render", j, "-200", "-200", "400", "--c", "5", "--step", "1", "-o", "out"},
+       "--c takes 2 numbers, got 1"},
       {{"image", m, "-200", "-150", "300", "--size", "20001x10", "-o", "out.png"},
        "width and height must be 1 to 20000"},
       {{"image", m, "-200", "-150", "300", "--size", "10x0", "-o", "out.png"},
@@ -450,23 +576,60 @@ TEST(ToolErrors, OneLineExitTwoAndNoOutputLeft) {
       {{"image", m, "-200", "-150", "x", "--size", "9x9", "-o", "out.png"},
        "SPAN x is not a whole decimal number"},
       {{"image", m, "-200", "-150", "--size", "9x9", "-o", "out.png"},
-       "LEFT TOP SPAN, or --window"},
+       "image needs the window: LEFT TOP SPAN, --window LEFT TOP SPAN, or --center CR CI --span S"},
+      {{"image", m, "-200", "-150", "0", "--size", "9x9", "-o", "out.png"},
+       "SPAN 0 is not above 0: a picture needs a window of some width"},
+      {{"image", m, "-200", "-150", "-300", "--size", "9x9", "-o", "out.png"},
+       "SPAN -300 is not above 0"},
+      {{"image", m, "-200", "-150", "300", "-o", "out.png"}, "image needs --size WIDTHxHEIGHT"},
+      {{"image", m, "-200", "-150", "300", "--size", "9x9"}, "image needs -o FILE"},
+      {{"image", m, "-200", "-150", "300", "--size"}, "--size needs a value"},
       {{"image", "--size", "9x9", "-o", "out.png"}, "--from FILE"},
-      {{"image", m, "--window", "-2", "-1.5", "--size", "9x9", "-o", "out.png"}, "--window"},
+      {{"image", m, "--window", "-2", "-1.5", "--size", "9x9", "-o", "out.png"},
+       "--window takes 3 numbers, got 2"},
+      {{"image", m, "--window", "--size", "9x9", "-o", "out.png"},
+       "--window takes 3 numbers, got 0"},
+      {{"image", m, "--window", "-.8", "0.1", "0.4", "--size", "9x9", "-o", "out.png"},
+       "unexpected argument -.8: write a negative decimal with a digit before its point (-0.8)"},
+      {{"image", m, "--window", "-0.7", "0.1", "0.01", "-200", "-150", "300", "--size", "9x9", "-o",
+        "out.png"},
+       "--window takes 3 numbers, got 6"},
       {{"image", m, "--window", "-2", "1e", "3", "--size", "9x9", "-o", "out.png"},
-       "--window TOP 1e is no decimal number"},
+       "--window TOP 1e is not a decimal number"},
       {{"image", m, "--window", "-2", "-1.5", "0", "--size", "9x9", "-o", "out.png"},
        "--window SPAN 0 is not above 0"},
       {{"image", m, "--window", "-2", "-1.5", "1e39", "--size", "9x9", "-o", "out.png"},
-       "--window SPAN 1e39 is no decimal number"},
+       "--window SPAN 1e39 is too large for single precision"},
+      {{"image", m, "--center", "-0.75", "0", "--span", "0", "--size", "9x9", "-o", "out.png"},
+       "--span 0 is not above 0: a picture needs a window of some width"},
+      {{"image", m, "--center", "-0.75", "0", "--span", "-3", "--size", "9x9", "-o", "out.png"},
+       "--span -3 is not above 0"},
+      {{"image", m, "--center", "-0.75", "--span", "3", "--size", "9x9", "-o", "out.png"},
+       "--center takes 2 numbers, got 1"},
+      {{"image", m, "--center", "-0.75", "0", "--size", "9x9", "-o", "out.png"},
+       "--center goes with --span S"},
+      {{"image", m, "--span", "3", "--size", "9x9", "-o", "out.png"},
+       "--span goes with --center CR CI"},
+      {{"image", m, "--center", "-0.75", "0", "--span", "3", "--window", "-2", "-1.5", "3",
+        "--size", "9x9", "-o", "out.png"},
+       "give the window in one form"},
       {{"image", m, "-200", "-150", "300", "--window", "-2", "-1.5", "3", "--size", "9x9", "-o",
         "out.png"},
-       "either as LEFT TOP SPAN or as --window"},
-      {{"image", "--from", "mand.5", "--size", "9x9", "-o", "out.png"}, "step -3 is below 1"},
-      {{"image", "--from", "julia.6", "--size", "9x9", "-o", "out.png"}, "9-word header"},
+       "give the window in one form"},
+      {{"image", "--from", "mand.5", "--size", "9x9", "-o", "out.png"},
+       "mand.5 damaged: step -3 is outside 1 to 99"},
+      {{"image", "--from", "julia.6", "--size", "9x9", "-o", "out.png"},
+       "julia.6 incomplete: the file ends within its header, which holds the window"},
+      {{"image", "--from", "julia.9", "--size", "9x9", "-o", "out.png"},
+       "julia.9: its constant c is outside 16 bits (-32768 to 32767)"},
       {{"image", "--from", "notes.txt", "--size", "9x9", "-o", "out.png"}, "unknown file kind"},
       {{"image", "--from", "mand.2", m, "--size", "9x9", "-o", "out.png"}, "give it alone"},
       {{"frobnicate"}, "frobnicate"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"image", "--bogus", "--size", "9x9", "-o", "out.png"}, "unknown option --bogus"},
+      {{"info"}, "info needs the files to read"},
+      {{"info", "--kind", "zz", "mand.2"}, "--kind zz is none of mand, julia and map"},
+      {{"png"}, "png needs the file to draw"},
   };
   std::set<std::string> before;
   for (const auto& e : fs::directory_iterator(dir)) before.insert(e.path().filename().string());
@@ -518,9 +681,25 @@ TEST(ToolHelp, TheToolAndEveryCommand) {
     const result r = tool(dir, args);
     EXPECT_EQ(r.code, 0) << command;
     EXPECT_NE(r.out.find("Usage: fractais-tool"), std::string::npos) << command << r.out;
-    if (std::string(command) == "render" || std::string(command) == "image") {
-      EXPECT_NE(r.out.find("KIND LEFT TOP SPAN"), std::string::npos) << r.out;
+    // What a command needs stands without brackets, the image's forms of the window in them.
+    if (std::string(command) == "render") {
+      EXPECT_NE(r.out.find("render [OPTIONS] KIND LEFT TOP SPAN\n"), std::string::npos) << r.out;
     }
+    if (std::string(command) == "image") {
+      EXPECT_NE(r.out.find("image [OPTIONS] [KIND] [LEFT] [TOP] [SPAN]\n"), std::string::npos)
+          << r.out;
+      EXPECT_NE(r.out.find("--center CR CI"), std::string::npos) << r.out;
+    }
+    // Every help says which numbers are taken, and what -o - writes.
+    for (const char* said : {"Decimals (--window, --center, --span) are digits with an optional "
+                             "sign, one decimal point and an exponent",
+                             "Hexadecimal numbers, inf, nan, commas and spaces are refused."})
+      EXPECT_NE(r.out.find(said), std::string::npos) << command << r.out;
+    const std::string dash = std::string(command) == "render" ? "-o - writes the data file to"
+                             : std::string(command) == "" || std::string(command) == "info"
+                                 ? "-o - writes the output to"
+                                 : "-o - writes the PNG to";
+    EXPECT_NE(r.out.find(dash), std::string::npos) << command << r.out;
   }
   const result version = tool(dir, {"--version"});
   EXPECT_EQ(version.code, 0);
@@ -534,25 +713,33 @@ TEST(ToolHelp, TheToolAndEveryCommand) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-// -o - writes the PNG to standard output, byte for byte the file's, and no file.
+// -o - writes the PNG or the data file to standard output, byte for byte the file's, and
+// no file.
 TEST(ToolPng, DashIsStandardOutput) {
-  const std::string dir = scratch_dir("tool_stdout");
+  const std::string dir = scratch_dir("tool_stdout"), tmp = scratch_dir("tool_stdout_tmp");
   words(dir + "/mand.4", {99, -200, -150, 300, 300, 5, 30, 101, 50, 7, 9, 11, 13});
   const std::vector<std::string> view = {"image", "mand", "-80", "10", "40", "--size", "64x48"};
-  const struct { std::vector<std::string> args; } cases[] = {{{"png", "mand.4", "--fill"}}, {view}};
+  const struct {
+    std::vector<std::string> args;
+  } cases[] = {{{"png", "mand.4", "--fill"}},
+               {view},
+               {{"render", "mand", "-80", "10", "40", "--step", "9"}},
+               {{"render", "julia", "-200", "-200", "400", "--c", "-75", "10", "--step", "4"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     std::vector<std::string> to_file = c.args, to_stdout = c.args;
     to_file.insert(to_file.end(), {"-o", "file.png"});
     to_stdout.insert(to_stdout.end(), {"-o", "-"});
     ASSERT_EQ(tool(dir, to_file).code, 0);
-    const result r = tool(dir, to_stdout);
+    // The renderer's own file is made in the temporary folder, and removed.
+    const result r = tool(dir, to_stdout, [&] { setenv("TMPDIR", tmp.c_str(), 1); });
     EXPECT_EQ(r.code, 0) << r.err;
     const std::vector<uint8_t> file = read_bytes(dir + "/file.png");
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(std::vector<uint8_t>(r.out.begin(), r.out.end()), file);
     fs::remove(dir + "/file.png");
     EXPECT_EQ(tooltest::names_in(dir), std::set<std::string>{"mand.4"});
+    EXPECT_TRUE(fs::is_empty(tmp));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/messages.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/input.h"
 
@@ -28,29 +29,28 @@ datafile readdatafile(const std::string& path, datakind kind) {
 
   if (d.kind == datakind::julia) {
     d.julia = readjuliaheader(f.get());
-    d.view = d.julia.view;
-    d.headerwords = 9;
+    d.header = d.julia.view;
   } else {
-    d.view = readviewheader(f.get());
-    d.headerwords = 5;
+    d.header = readviewheader(f.get());
   }
-  const uintmax_t headerbytes = 2u * unsigned(d.headerwords);
-  if (d.length < headerbytes)
-    throw failure(path + ": damaged header: the file ends within its " +
-                  std::to_string(d.headerwords) + "-word header");
-  if (d.view.rr < 1)
-    throw failure(path + ": damaged header: step " + std::to_string(d.view.rr) + " is below 1");
+  d.reading = readingof(d.kind, d.header.rr, int64_t(d.length));
+  const uintmax_t headerbytes = 2u * unsigned(headerwords(d.kind));
+  if (d.reading.state == filestate::damaged) {
+    // The step is the header's fifth word from its end.
+    if (d.length < headerbytes - 8)
+      throw failure(host::trf("%s damaged: the file ends before its step", path.c_str()));
+    throw failure(
+        host::trf("%s damaged: step %d is outside 1 to 99", path.c_str(), int(d.header.rr)));
+  }
 
-  d.perside = pointsperaxis(d.view.rr);
-  d.expected = int64_t(d.perside) * d.perside;
-  const uintmax_t pointbytes = d.length - headerbytes;
+  d.perside = pointsperaxis(d.header.rr);
+  const uintmax_t pointbytes = d.length > headerbytes ? d.length - headerbytes : 0;
   d.present = int64_t(pointbytes / 2);
-  const int64_t complete = d.present < d.expected ? d.present : d.expected;
-  d.extrabytes = int64_t(pointbytes) - 2 * complete;
+  d.extrabytes = int64_t(pointbytes) - 2 * int64_t(d.reading.points);
 
   errno = 0;
-  d.counts.reserve(size_t(d.expected));
-  scan(d.view.rr, [&](int16_t, int16_t) {
+  d.counts.reserve(size_t(d.reading.whole));
+  scan(d.header.rr, [&](int16_t, int16_t) {
     d.counts.push_back(readcount(f.get()));
     return true;
   });
@@ -59,6 +59,11 @@ datafile readdatafile(const std::string& path, datakind kind) {
     fail_errno("cannot read", path);
   }
   return d;
+}
+
+std::string incompleteline(const datafile& d) {
+  return host::trf("%s incomplete: %d of %d points", d.path.c_str(), int(d.reading.points),
+                   int(d.reading.whole));
 }
 
 std::string decimal(int hundredths) {

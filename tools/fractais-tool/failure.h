@@ -20,4 +20,10 @@ struct failure : std::runtime_error {
 // bytes of any name in it that a terminal would act on escaped.
 void report(const std::string& what);
 
+// The tool's last act: flushes standard output, closes a copy of its descriptor and checks
+// that everything written to it arrived, as a failed or short write may only show at
+// the flush or the close. Gives
+// `code`; when that is 0 and the output failed, kFailed after the line that says why.
+int closestdout(int code);
+
 }  // namespace tool

@@ -1,10 +1,12 @@
 // `info`: every header field of a data file with its meaning, and how complete it is.
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/escape.h"
+#include "host/messages.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/datafiles.h"
 #include "tools/fractais-tool/failure.h"
@@ -42,7 +44,8 @@ double units(int hundredths) { return hundredths / 100.0; }
 nlohmann::json complexjson(int re, int im) { return {{"re", units(re)}, {"im", units(im)}}; }
 
 nlohmann::json asjson(const datafile& d) {
-  const viewheader& v = d.view;
+  const viewheader& v = d.header;
+  const bool complete = d.reading.state == filestate::complete;
   nlohmann::json header = nlohmann::json::object();
   if (d.kind == datakind::julia) {
     header["crs"] = d.julia.crs;
@@ -69,10 +72,10 @@ nlohmann::json asjson(const datafile& d) {
         {"top_left", complexjson(v.x1, v.x2)},
         {"bottom_right", complexjson(v.x1 + v.x3, v.x2 + v.x4)}}},
       {"points_per_axis", d.perside},
-      {"points_expected", d.expected},
+      {"points_expected", d.reading.whole},
       {"points_present", d.present},
-      {"complete", d.present >= d.expected},
-      {"short_by", d.present >= d.expected ? 0 : d.expected - d.present},
+      {"complete", complete},
+      {"short_by", d.reading.whole - d.reading.points},
       {"extra_bytes", d.extrabytes},
   };
   if (d.kind == datakind::julia) j["c"] = complexjson(creal(d.julia), cimag(d.julia));
@@ -92,13 +95,16 @@ std::string jsonline(nlohmann::json j) {
 }
 
 std::string astext(const datafile& d) {
-  const viewheader& v = d.view;
+  const viewheader& v = d.header;
   std::ostringstream o;
   o << host::escaped(d.path) << ": " << words(d.kind).title << "\n";
+  // A header cut short reads its missing words as -1: those are said to be missing.
+  int word = 0;
   auto line = [&](const std::string& field, const std::string& meaning) {
     char label[32];
     std::snprintf(label, sizeof label, "  %-6s", field.c_str());
-    o << label << meaning << "\n";
+    const bool missing = 2u * unsigned(++word) > d.length;
+    o << label << (missing ? host::tr("missing: the file ends before this word") : meaning) << "\n";
   };
   if (d.kind == datakind::julia) {
     const juliaheader& h = d.julia;
@@ -118,15 +124,16 @@ std::string astext(const datafile& d) {
                  decimal(v.x3) + ")");
   line("x4", std::to_string(v.x4) + ": vertical span of the 300 rows, hundredths (" +
                  decimal(v.x4) + ")");
-  o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
-    << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
+  if (2u * unsigned(word) <= d.length)
+    o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
+      << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
   if (d.kind == datakind::julia) o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
-  o << "  points: " << d.perside << " x " << d.perside << " = " << d.expected << " expected, "
+  o << "  points: " << d.perside << " x " << d.perside << " = " << d.reading.whole << " expected, "
     << d.present << " present: ";
-  if (d.present >= d.expected)
+  if (d.reading.state == filestate::complete)
     o << "complete";
   else
-    o << "short by " << d.expected - d.present;
+    o << host::trf("incomplete, short by %d", int(d.reading.whole - d.reading.points));
   if (d.extrabytes > 0)
     o << ", " << d.extrabytes << (d.extrabytes == 1 ? " byte" : " bytes")
       << " after the last point";
@@ -149,12 +156,16 @@ bool info(const std::vector<std::string>& paths, datakind kind, bool json) {
         first = false;
       }
     } catch (const failure& e) {
-      std::cout.flush();
       report(e.what());
       all = false;
     }
+    // Output that cannot be written ends the command: the rest would be lost as well.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      if (errno == 0) errno = EIO;
+      fail_errno("cannot write", "standard output");
+    }
   }
-  std::cout.flush();
   return all;
 }
 

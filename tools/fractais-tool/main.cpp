@@ -1,19 +1,26 @@
 // fractais-tool: inspect, convert and render the program's fractal data files from the
 // command line. `fractais-tool --help` and `fractais-tool COMMAND --help` tell the use.
 //
+// The path of a command: this file declares the commands and their arguments (as text)
+// and turns the parser's complaints into the tool's lines; arguments.cpp checks the
+// arguments and makes the command's values (windows.cpp the window of a picture); the
+// commands are info.cpp, topng.cpp, renderfile.cpp and image.cpp (its pixels in
+// picture.cpp), which write through pngfile.cpp and output.cpp.
+//
 // Exit codes: 0 done, 2 a file, an argument or the output failed (one line on standard
 // error says which; without arguments, the usage).
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "host/messages.h"
+#include "platform/replace.h"
+#include "tools/fractais-tool/arguments.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/values.h"
@@ -25,170 +32,251 @@
 namespace {
 
 using tool::failure;
-using tool::number;
 
-constexpr int kMaxSide = 20000;
-
-int16_t word(const std::string& name, const std::string& text) {
-  return int16_t(
-      number(name, text, -32768, 32767, "16 bits: -32768 to 32767", tool::unit::hundredths));
+// Options of several numbers take every number that follows, none included, so that a
+// count that is wrong is told in the tool's words ("--window takes 3 numbers, got 6").
+CLI::Option* numbers(CLI::Option* o, const char* names) {
+  return o->expected(0, CLI::detail::expected_max_vector_size)->type_name(names);
 }
 
-long long within(const std::string& name, const std::string& text, long long lo, long long hi) {
-  return number(name, text, lo, hi, std::to_string(lo) + " to " + std::to_string(hi));
+// What such an option was given: CLI11 keeps one empty text for an option without values.
+std::vector<std::string> numbersgiven(std::vector<std::string> values) {
+  if (values.size() == 1 && values[0].empty()) values.clear();
+  return values;
 }
 
-tool::imagesize parsesize(const std::string& text) {
-  const std::string bad = "--size " + text + ": ";
-  const size_t x = text.find('x');
-  long long w = 0, h = 0;
-  auto number = [](const std::string& s, long long& v) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    return !s.empty() && s[0] != '-' && ec == std::errc() && p == end;
-  };
-  if (x == std::string::npos || !number(text.substr(0, x), w) || !number(text.substr(x + 1), h))
-    throw failure(bad + "give the size as WIDTHxHEIGHT, e.g. 1920x1080");
-  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-    throw failure(bad + "width and height must be 1 to 20000");
-  return {int(w), int(h)};
-}
-
-// --kind for files whose names do not tell it.
-datakind kindnamed(const std::string& kind) {
-  if (kind == "mand") return datakind::mandelbrot;
-  if (kind == "julia") return datakind::julia;
-  if (kind == "map") return datakind::map;
-  return datakind::none;
-}
+// Usage lines as the tool checks its arguments (CLI11 is told of no required argument, so
+// that an unknown option is named before a missing one): the arguments a command needs
+// are written without brackets.
+class formatter : public CLI::Formatter {
+ public:
+  std::string make_option_usage(const CLI::Option* o) const override {
+    std::string usage = CLI::Formatter::make_option_usage(o);
+    if (needed.count(o) == 0 || usage.size() < 2 || usage.front() != '[') return usage;
+    return usage.substr(1, usage.size() - 2);
+  }
+  // The numbers an option takes are named ("--c CR CI"), without CLI11's "..." after them.
+  std::string make_option_opts(const CLI::Option* o) const override {
+    std::string opts = CLI::Formatter::make_option_opts(o);
+    const std::string more = " ...";
+    if (opts.size() >= more.size() &&
+        opts.compare(opts.size() - more.size(), more.size(), more) == 0)
+      opts.erase(opts.size() - more.size());
+    return opts;
+  }
+  std::set<const CLI::Option*> needed;
+};
 
 void addkind(CLI::App* cmd, std::string& kind) {
   cmd->add_option("--kind", kind,
                   "read every file as this kind, whatever its name: mand, julia, or map "
-                  "(julia.dem's Mandelbrot layout)")
-      ->check(CLI::IsMember({"mand", "julia", "map"}));
+                  "(julia.dem's Mandelbrot layout)");
 }
 
-// The arguments the render and image commands share.
-struct viewargs {
-  std::string kind, left, top, span;
-  std::vector<std::string> c;
-  std::vector<CLI::Option*> edges;  // LEFT, TOP, SPAN
+// KIND LEFT TOP SPAN and --c, as render and image share them.
+std::vector<CLI::Option*> addwindow(CLI::App* cmd, tool::windowarguments& w) {
+  cmd->add_option("KIND", w.kind, "mand or julia");
+  std::vector<CLI::Option*> edges = {
+      cmd->add_option("LEFT", w.left, "real part of the left edge, hundredths")->type_name("INT"),
+      cmd->add_option("TOP", w.top,
+                      "imaginary part of the top edge (growing downwards), hundredths")
+          ->type_name("INT"),
+      cmd->add_option("SPAN", w.span, "width covered (Julia: the square's side), hundredths")
+          ->type_name("INT")};
+  numbers(cmd->add_option("--c", w.c, "the Julia constant's real and imaginary part, hundredths"),
+          "CR CI");
+  return edges;
+}
 
-  // `required`: false where the command takes the window in other forms as well.
-  void add(CLI::App* cmd, bool required = true) {
-    cmd->add_option("KIND", kind, "mand or julia")
-        ->required(required)
-        ->check(CLI::IsMember({"mand", "julia"}));
-    edges = {cmd->add_option("LEFT", left, "real part of the left edge, hundredths")
-                 ->required(required)
-                 ->type_name("INT"),
-             cmd->add_option("TOP", top,
-                             "imaginary part of the top edge (growing downwards), hundredths")
-                 ->required(required)
-                 ->type_name("INT"),
-             cmd->add_option("SPAN", span, "width covered (Julia: the square's side), hundredths")
-                 ->required(required)
-                 ->type_name("INT")};
-    cmd->add_option("--c", c, "the Julia constant's real and imaginary part, hundredths")
-        ->expected(2)
-        ->type_name("CR CI");
+int given(const std::vector<CLI::Option*>& options) {
+  int n = 0;
+  for (const CLI::Option* o : options) n += o->count() > 0;
+  return n;
+}
+
+// What the parser left over: an option it does not know, or an argument too many.
+void refuseextras(const CLI::App& cmd) {
+  for (const std::string& a : cmd.remaining()) {
+    const bool option = a.size() > 1 && a[0] == '-' && (a[1] < '0' || a[1] > '9') && a[1] != '.';
+    // The parser takes "-.5" for an option, not for a number.
+    if (a.size() > 2 && a[0] == '-' && a[1] == '.' && a[2] >= '0' && a[2] <= '9')
+      throw failure(
+          host::trf("unexpected argument %s: write a negative decimal with a digit "
+                    "before its point (-0%s)",
+                    a.c_str(), a.c_str() + 1));
+    throw failure(option ? host::trf("unknown option %s", a.c_str())
+                         : host::trf("unexpected argument %s", a.c_str()));
   }
+}
 
-  // How many of LEFT, TOP and SPAN are given.
-  int given() const {
-    int n = 0;
-    for (const CLI::Option* o : edges) n += o->count() > 0;
-    return n;
+// The parser's own complaints that are left (an option without its value), in the tool's
+// words: CLI11 begins its message with the option's name.
+std::string parsefailure(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  const size_t colon = what.find(':');
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && colon != std::string::npos)
+    return host::trf("%s needs a value", what.substr(0, colon).c_str());
+  return what.substr(0, what.find('\n'));
+}
+
+// The end of every help: how values are written, and what -o - does (`dash`).
+std::string footer(const char* dash) {
+  return std::string(host::tr("Values are in hundredths, as the screens take them (-200 means "
+                              "-2.00); negative values are plain arguments (render mand -200 "
+                              "-150 300 --step 2 -o mand.2).")) +
+         " " + tool::numberforms() + " " + dash;
+}
+
+// Each command: its subcommand and arguments declared on `app`, and, once parsed, its
+// arguments checked (arguments.cpp) and the command run; gives the exit code.
+struct infocommand {
+  std::vector<std::string> files;
+  std::string kind;
+  bool json = false;
+  CLI::App* cmd = nullptr;
+
+  void declare(CLI::App& app, formatter& usage) {
+    cmd = app.add_subcommand("info", host::tr("header fields and completeness of data files"));
+    usage.needed.insert(
+        cmd->add_option("files", files, host::tr("mand.N, julia.N or julia.dem files")));
+    cmd->add_flag("--json", json, host::tr("one JSON object a line for every file"));
+    addkind(cmd, kind);
   }
+  int run() const {
+    if (files.empty()) throw failure(host::tr("info needs the files to read"));
+    return tool::info(files, tool::kindoption(kind), json) ? 0 : tool::kFailed;
+  }
+};
 
-  // The kind and c, with the window in hundredths when `withedges` (else left at 0).
-  tool::view get(bool withedges = true) const {
-    tool::view v;
-    v.julia = kind == "julia";
-    if (withedges) {
-      v.x1 = word("LEFT", left);
-      v.x2 = word("TOP", top);
-      v.span = word("SPAN", span);
-    }
-    if (v.julia && c.empty()) throw failure("julia needs its constant: --c CR CI");
-    if (!v.julia && !c.empty()) throw failure("--c is for julia only");
-    if (v.julia) {
-      // The file keeps c as a sign and a 16-bit magnitude.
-      v.cr = word("--c real part", c[0]);
-      v.ci = word("--c imaginary part", c[1]);
-      if (v.cr == -32768 || v.ci == -32768)
-        throw failure("--c -32768 has no 16-bit magnitude for the file's header");
-    }
-    return v;
+struct pngcommand {
+  tool::pngarguments a;
+  CLI::App* cmd = nullptr;
+
+  void declare(CLI::App& app, formatter& usage) {
+    cmd = app.add_subcommand(
+        "png", host::tr("a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG"));
+    usage.needed.insert(
+        cmd->add_option("file", a.file, host::tr("mand.N, julia.N, julia.dem or a .pcx picture")));
+    cmd->add_option("-o,--output", a.out,
+                    host::tr("the PNG to write, - for standard output (default: FILE.png)"));
+    cmd->add_option("--scale", a.scale, host::tr("enlarge 1 to 16 times, without smoothing"))
+        ->type_name("INT");
+    cmd->add_flag("--fill", a.fill,
+                  host::tr("paint each point's step x step block, not the point alone"));
+    addkind(cmd, a.kind);
+    cmd->footer(footer(host::tr("-o - writes the PNG to standard output.")));
+  }
+  int run() const {
+    const tool::pngjob j = tool::checkpng(a);
+    tool::png(j.file, j.kind, j.out, j.scale, j.fill);
+    return 0;
+  }
+};
+
+struct rendercommand {
+  tool::renderarguments a;
+  CLI::App* cmd = nullptr;
+  std::vector<CLI::Option*> edges;
+
+  void declare(CLI::App& app, formatter& usage) {
+    cmd = app.add_subcommand(
+        "render", host::tr("write the data file the program's renderer writes for these values"));
+    edges = addwindow(cmd, a.window);
+    usage.needed.insert(edges.begin(), edges.end());
+    usage.needed.insert(cmd->get_option("KIND"));
+    cmd->add_option("--step", a.step, host::tr("step between computed points, 1 to 99 (required)"))
+        ->type_name("INT");
+    cmd->add_option("-o,--output", a.out,
+                    host::tr("the data file to write, - for standard output (required)"));
+    cmd->footer(footer(host::tr("-o - writes the data file to standard output.")));
+  }
+  int run() {
+    a.window.edges = given(edges);
+    a.window.c = numbersgiven(a.window.c);
+    const tool::renderjob j = tool::checkrender(a);
+    tool::render(j.window, j.step, j.out);
+    return 0;
+  }
+};
+
+struct imagecommand {
+  tool::imagearguments a;
+  CLI::App* cmd = nullptr;
+  std::vector<CLI::Option*> edges;
+  CLI::Option *decimals = nullptr, *center = nullptr, *span = nullptr;
+  bool verbose = false;
+
+  void declare(CLI::App& app) {
+    cmd = app.add_subcommand("image", host::tr("the same picture as a PNG of any size"));
+    tool::windowforms& w = a.window;
+    edges = addwindow(cmd, w.hundredths);
+    decimals = numbers(
+        cmd->add_option("--window", w.decimals,
+                        host::tr("the window in decimals, in place of LEFT TOP SPAN (image mand "
+                                 "--window -0.7453 0.1127 0.0005), rounded to single precision "
+                                 "as hundredths are")),
+        "LEFT TOP SPAN");
+    center = numbers(cmd->add_option("--center", w.center,
+                                     host::tr("the picture's centre in decimals, with --span "
+                                              "(image mand --center -0.75 0 --span 3)")),
+                     "CR CI");
+    span = cmd->add_option("--span", w.span,
+                           host::tr("with --center: the width of the window across the "
+                                    "picture's shorter side, a decimal"))
+               ->type_name("S");
+    cmd->add_option("--from", w.from,
+                    host::tr("the window (and a Julia file's c) of a mand.N or julia.N file, in "
+                             "place of KIND LEFT TOP SPAN"))
+        ->type_name("FILE");
+    cmd->add_option("--size", a.size,
+                    host::tr("width and height in pixels, up to 20000x20000 (required)"))
+        ->type_name("WxH");
+    cmd->add_option("--aa", a.aa, host::tr("average N x N samples a pixel, 1 to 8"))
+        ->capture_default_str()
+        ->type_name("INT");
+    cmd->add_option("--threads", a.threads, host::tr("threads (default: every core)"))
+        ->type_name("INT");
+    cmd->add_option("-o,--output", a.out,
+                    host::tr("the PNG to write, - for standard output (required)"));
+    cmd->add_flag("--verbose", verbose,
+                  host::tr("name the size, the row kernel and the threads used"));
+    cmd->footer(footer(host::tr("-o - writes the PNG to standard output.")));
+  }
+  int run() {
+    tool::windowforms& w = a.window;
+    w.hundredths.edges = given(edges);
+    w.hundredths.c = numbersgiven(w.hundredths.c);
+    w.decimals = numbersgiven(w.decimals);
+    w.center = numbersgiven(w.center);
+    w.windowgiven = decimals->count() > 0;
+    w.centergiven = center->count() > 0;
+    w.spangiven = span->count() > 0;
+    const tool::imagejob j = tool::checkimage(a);
+    tool::image(j.w, j.size, j.aa, j.threads, j.out, verbose);
+    return 0;
   }
 };
 
 int run(int argc, char** argv) {
-  CLI::App app{"Inspect, convert and render the fractal data files of fractais.", "fractais-tool"};
-  app.require_subcommand(1, 1);
+  CLI::App app{host::tr("Inspect, convert and render the fractal data files of fractais."),
+               "fractais-tool"};
+  const auto usage = std::make_shared<formatter>();
+  app.formatter(usage);
+  app.require_subcommand(0, 1);
+  // An option given twice takes its last value, as most commands do.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.allow_extras();
   app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
-  app.footer(
-      "Values are in hundredths, as the screens take them (-200 means -2.00); negative "
-      "values are plain arguments (render mand -200 -150 300 --step 2 -o mand.2). "
-      "-o - writes a PNG to standard output.");
-
-  std::vector<std::string> infofiles;
-  std::string infokind;
-  bool json = false;
-  CLI::App* info = app.add_subcommand("info", "header fields and completeness of data files");
-  info->add_option("files", infofiles, "mand.N, julia.N or julia.dem files")->required();
-  info->add_flag("--json", json, "one JSON object a line for every file");
-  addkind(info, infokind);
-
-  std::string pngin, pngout, pngkind, scale = "1";
-  bool fill = false;
-  CLI::App* png =
-      app.add_subcommand("png", "a data file as a 300x300 PNG, or a .pcx picture as a 640x480 PNG");
-  png->add_option("file", pngin, "mand.N, julia.N, julia.dem or a .pcx picture")->required();
-  png->add_option("-o,--output", pngout,
-                  "the PNG to write, - for standard output (default: FILE.png)");
-  png->add_option("--scale", scale, "enlarge 1 to 16 times, without smoothing")->type_name("INT");
-  png->add_flag("--fill", fill, "paint each point's step x step block, not the point alone");
-  addkind(png, pngkind);
-
-  viewargs rargs;
-  std::string step, rout;
-  CLI::App* render = app.add_subcommand(
-      "render", "write the data file the program's renderer writes for these values");
-  rargs.add(render);
-  render->add_option("--step", step, "step between computed points, 1 to 99")
-      ->required()
-      ->type_name("INT");
-  render->add_option("-o,--output", rout, "the data file to write")->required();
-
-  viewargs iargs;
-  std::string size, iout, from,
-      aa = "1", threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::string> decimals;
-  CLI::App* image = app.add_subcommand("image", "the same picture as a PNG of any size");
-  iargs.add(image, false);
-  image
-      ->add_option("--window", decimals,
-                   "the window in decimals, in place of LEFT TOP SPAN (image mand --window "
-                   "-0.7453 0.1127 0.0005), rounded to single precision as hundredths are")
-      ->expected(3)
-      ->type_name("LEFT TOP SPAN");
-  image
-      ->add_option("--from", from,
-                   "the window (and a Julia file's c) of a mand.N or julia.N file, in place "
-                   "of KIND LEFT TOP SPAN")
-      ->type_name("FILE");
-  image->add_option("--size", size, "width and height in pixels, up to 20000x20000")
-      ->required()
-      ->type_name("WxH");
-  image->add_option("--aa", aa, "average N x N samples a pixel, 1 to 8")
-      ->capture_default_str()
-      ->type_name("INT");
-  image->add_option("--threads", threads, "threads (default: every core)")->type_name("INT");
-  image->add_option("-o,--output", iout, "the PNG to write, - for standard output")->required();
-  bool verbose = false;
-  image->add_flag("--verbose", verbose, "name the size, the row kernel and the threads used");
+  app.footer(footer(host::tr("-o - writes the output to standard output.")));
+  infocommand info;
+  pngcommand png;
+  rendercommand render;
+  imagecommand image;
+  info.declare(app, *usage);
+  png.declare(app, *usage);
+  render.declare(app, *usage);
+  image.declare(app);
+  for (CLI::App* cmd : {info.cmd, png.cmd, render.cmd, image.cmd}) cmd->allow_extras();
 
   if (argc < 2) {
     std::fputs(app.help().c_str(), stderr);
@@ -196,49 +284,22 @@ int run(int argc, char** argv) {
   }
   const std::set<std::string> commands = {"info", "png", "render", "image"};
   if (argv[1][0] != '-' && commands.count(argv[1]) == 0)
-    throw failure(std::string("unknown command \"") + argv[1] +
-                  "\" (the commands are info, png, render and image)");
+    throw failure(host::trf("unknown command \"%s\" (the commands are info, png, render and image)",
+                            argv[1]));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
-    std::string what = e.what();
-    tool::report(what.substr(0, what.find('\n')));
-    return tool::kFailed;
+    throw failure(parsefailure(e));
   }
-
-  if (*info) return tool::info(infofiles, kindnamed(infokind), json) ? 0 : tool::kFailed;
-  if (*png) {
-    const int s = int(within("--scale", scale, 1, 16));
-    tool::png(pngin, kindnamed(pngkind), pngout.empty() ? pngin + ".png" : pngout, s, fill);
-  } else if (*render) {
-    const tool::view v = rargs.get();
-    const auto s = int16_t(within("--step", step, 1, 99));
-    tool::render(v, s, rout);
-  } else if (*image) {
-    const tool::imagesize s = parsesize(size);
-    const int a = int(within("--aa", aa, 1, 8));
-    // More than 1024 threads would only wait on each other.
-    const long long t = number("--threads", threads, 1, LLONG_MAX, "at least 1");
-    tool::window w;
-    const int edges = iargs.given();
-    if (!from.empty()) {
-      if (!iargs.kind.empty() || !decimals.empty() || !iargs.c.empty())
-        throw failure("--from takes the kind, the window and c from the file: give it alone");
-      w = tool::ofdatafile(from);
-    } else if (iargs.kind.empty()) {
-      throw failure("image needs a kind (mand or julia) and a window, or --from FILE");
-    } else if (!decimals.empty()) {
-      if (edges) throw failure("give the window either as LEFT TOP SPAN or as --window");
-      w = tool::indecimals(decimals[0], decimals[1], decimals[2], iargs.get(false), s, a);
-    } else {
-      if (edges < 3)
-        throw failure("image needs the window: LEFT TOP SPAN, or --window LEFT TOP SPAN");
-      w = tool::inhundredths(iargs.get());
-    }
-    tool::image(w, s, a, int(std::min<long long>(t, 1024)), iout, verbose);
-  }
-  return 0;
+  refuseextras(app);
+  if (app.get_subcommands().empty())
+    throw failure(host::tr("give a command: info, png, render or image (fractais-tool --help)"));
+  refuseextras(*app.get_subcommands()[0]);
+  if (*info.cmd) return info.run();
+  if (*png.cmd) return png.run();
+  if (*render.cmd) return render.run();
+  return image.run();
 }
 
 }  // namespace
@@ -246,7 +307,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // failed write, as under the program's machine, instead of the signal ending the tool.
-  std::signal(SIGXFSZ, SIG_IGN);
+  dos::take_file_size_signal();
 #ifdef __GLIBC__
   // The threads of `image` share one malloc arena, grown in large steps and not given
   // back: an arena of a thread's own, and every growing or trimming of a heap, changes
@@ -255,12 +316,13 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_TOP_PAD, 16 << 20);
 #endif
+  int code = tool::kFailed;
   try {
-    return run(argc, argv);
+    code = run(argc, argv);
   } catch (const std::bad_alloc&) {
-    tool::report("not enough memory");
+    tool::report(host::tr("not enough memory"));
   } catch (const std::exception& e) {
     tool::report(e.what());
   }
-  return tool::kFailed;
+  return tool::closestdout(code);
 }

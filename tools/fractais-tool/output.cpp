@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/messages.h"
 #include "platform/replace.h"
-#include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
 
 namespace tool {
@@ -19,8 +19,6 @@ namespace tool {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kStandardOutput = "-";
 
 // The permission bits of the file that will stand at `path`: those of the regular file
 // there now, or those a plain create gives (mkstemp makes its file 0600). Throws failure
@@ -54,12 +52,21 @@ std::vector<char> sibling_template(const std::string& path) {
   return std::vector<char>(t.c_str(), t.c_str() + t.size() + 1);  // with its '\0'
 }
 
+// "$TMPDIR/fractais-tool.XXXXXX" (TMPDIR when it names a folder from the root, else /tmp),
+// for work whose output has no folder of its own.
+std::vector<char> temporary_template() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string t =
+      (tmp != nullptr && tmp[0] == '/' ? fs::path(tmp) : fs::path("/tmp")) / "fractais-tool.XXXXXX";
+  return std::vector<char>(t.c_str(), t.c_str() + t.size() + 1);  // with its '\0'
+}
+
 }  // namespace
 
 output_file::output_file(std::string path) : path_(std::move(path)) {
   if (path_ == kStandardOutput) {
     if (isatty(STDOUT_FILENO) == 1)
-      throw failure("will not write a picture to a terminal: pipe it, or give -o FILE");
+      throw failure(host::tr("will not write to a terminal: pipe the output, or give -o FILE"));
     f_ = stdout;
     return;
   }
@@ -67,10 +74,10 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
   std::vector<char> t = sibling_template(path_);
   int fd = -1;
   {
-    // No signal between making the file and remembering it.
-    const endings_held held;
+    // No signal between making the file and guarding it.
+    const dos::EndingsHeld held;
     fd = mkstemp(t.data());
-    if (fd >= 0) remember_file(t.data());
+    if (fd >= 0) guarded_ = dos::guard_leftover(t.data(), dos::Leftover::file);
   }
   if (fd < 0) fail_errno("cannot write", path_);
   temp_ = t.data();
@@ -79,8 +86,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
   if (f_ == nullptr) {
     const int why = errno;
     close(fd);
-    unlink(temp_.c_str());
-    forget_file();
+    drop_temporary();
     errno = why;
     fail_errno("cannot write", path_);
   }
@@ -88,10 +94,15 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
 
 output_file::~output_file() {
   if (f_ != nullptr && f_ != stdout) std::fclose(f_);
-  if (!temp_.empty()) {
-    unlink(temp_.c_str());
-    forget_file();
-  }
+  drop_temporary();
+}
+
+void output_file::drop_temporary() {
+  if (temp_.empty()) return;
+  const dos::EndingsHeld held;
+  unlink(temp_.c_str());
+  dos::forget_leftover(guarded_);
+  temp_.clear();
 }
 
 void output_file::write_failed(const std::string& why) {
@@ -115,19 +126,28 @@ void output_file::commit() {
     errno = saved != 0 ? saved : errno;
     write_failed();
   }
-  if (std::rename(temp_.c_str(), path_.c_str()) != 0) fail_errno("cannot write", path_);
-  temp_.clear();
-  forget_file();
+  {
+    // No signal between the rename and forgetting the temporary name.
+    const dos::EndingsHeld held;
+    if (std::rename(temp_.c_str(), path_.c_str()) == 0) {
+      dos::forget_leftover(guarded_);
+      temp_.clear();
+    }
+  }
+  if (!temp_.empty()) fail_errno("cannot write", path_);
 }
 
-scratch_folder::scratch_folder(const std::string& path) : mode_(replaceable(path)) {
-  std::vector<char> t = sibling_template(path);
+scratch_folder::scratch_folder(const std::string& path)
+    : mode_(path == kStandardOutput ? 0 : replaceable(path)) {
+  std::vector<char> t = path == kStandardOutput ? temporary_template() : sibling_template(path);
   bool made = false;
   {
-    const endings_held held;
+    const dos::EndingsHeld held;
     made = mkdtemp(t.data()) != nullptr;
-    if (made) remember_folder(t.data());
+    if (made) guarded_ = dos::guard_leftover(t.data(), dos::Leftover::folder);
   }
+  if (!made && path == kStandardOutput)
+    fail_errno("cannot make a working folder in", fs::path(t.data()).parent_path().string());
   if (!made) fail_errno("cannot write", path);
   dir_ = t.data();
 }
@@ -135,7 +155,8 @@ scratch_folder::scratch_folder(const std::string& path) : mode_(replaceable(path
 scratch_folder::~scratch_folder() {
   std::error_code ec;
   fs::remove_all(dir_, ec);
-  forget_folder();
+  const dos::EndingsHeld held;
+  dos::forget_leftover(guarded_);
 }
 
 void scratch_folder::move_out(const std::string& name, const std::string& path) {

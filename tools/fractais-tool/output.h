@@ -1,6 +1,7 @@
 // An output file that appears whole or not at all: written under a temporary name in the
 // folder of its final name and renamed over it only when everything has been written.
-// Dropped without commit(), or ended by a signal, it leaves nothing behind.
+// Dropped without commit(), or ended by a signal (any of dos::kEndingSignals), it leaves
+// nothing behind.
 //
 // What stands at the name is replaced by the rule the program's data files follow
 // (dos::may_replace): nothing (a new name), a regular file the user may write, whose
@@ -18,6 +19,9 @@
 
 namespace tool {
 
+// The name of standard output, as -o takes it.
+inline constexpr const char* kStandardOutput = "-";
+
 class output_file {
  public:
   // "-" is standard output (refused when it is a terminal). Throws failure when the name
@@ -34,14 +38,18 @@ class output_file {
   [[noreturn]] void write_failed(const std::string& why = "");
 
  private:
+  void drop_temporary();
+
   std::string path_, temp_;
   FILE* f_ = nullptr;
   mode_t mode_ = 0;
+  int guarded_ = -1;  // the temporary's place among what the ending signals remove
 };
 
 // A private empty folder beside `path`, for a program that writes under names of its
 // own; removed with whatever it still holds when dropped or ended by a signal. `path`
-// is checked as output_file checks its name.
+// is checked as output_file checks its name; for standard output ("-") the folder is
+// made in the temporary folder ($TMPDIR, else /tmp).
 class scratch_folder {
  public:
   explicit scratch_folder(const std::string& path);  // throws failure
@@ -57,6 +65,7 @@ class scratch_folder {
  private:
   std::string dir_;
   mode_t mode_ = 0;
+  int guarded_ = -1;
 };
 
 }  // namespace tool

@@ -12,8 +12,11 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
+#include "host/messages.h"
+#include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/machine.h"
 #include "tools/fractais-tool/output.h"
 
@@ -217,9 +220,15 @@ class bandmaker {
       }
       freed_.notify_all();
     }
+    static const band givenup = [] {
+      band g;
+      g.failed = true;
+      return g;
+    }();
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(m_);
+        if (failed_) return givenup;
         if (s.made.number == b) return s.made;
       }
       const int y = claim();
@@ -228,8 +237,8 @@ class bandmaker {
         continue;
       }
       std::unique_lock<std::mutex> lock(m_);
-      made_.wait(lock, [&] { return s.made.number == b; });
-      return s.made;
+      made_.wait(lock, [&] { return failed_ || s.made.number == b; });
+      return failed_ ? givenup : s.made;
     }
   }
 
@@ -276,9 +285,26 @@ class bandmaker {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
+  // A worker that cannot get memory (a row's buffers, zlib's) gives the picture up: the
+  // writer is told by a failed band, and the other threads stop.
   static void* worker(void* self) {
-    static_cast<bandmaker*>(self)->work();
+    auto* maker = static_cast<bandmaker*>(self);
+    try {
+      maker->work();
+    } catch (const std::bad_alloc&) {
+      maker->giveup();
+    }
     return nullptr;
+  }
+
+  void giveup() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      failed_ = true;
+      stopping_.store(true, std::memory_order_relaxed);
+    }
+    made_.notify_all();
+    freed_.notify_all();
   }
 
   int rowsof(int b) const {
@@ -348,6 +374,7 @@ class bandmaker {
   std::atomic<int> next_{0};      // the next row to make
   std::atomic<int> released_{0};  // bands the writer is done with (changed under m_)
   std::atomic<bool> stopping_{false};
+  bool failed_ = false;  // a worker gave the picture up (under m_)
   std::mutex m_;
   std::condition_variable made_, freed_;
   stacks stacks_;
@@ -403,7 +430,10 @@ void writepng(const std::string& path, const pngshape& shape, int threads,
               const std::function<void(int rows)>& written) {
   output_file out(path);
   errno = 0;
-  if (!encode_png(out.stream(), shape, threads, row, written)) out.write_failed();
+  if (!encode_png(out.stream(), shape, threads, row, written)) {
+    if (errno == ENOMEM) throw failure(host::tr("not enough memory"));
+    out.write_failed();
+  }
   out.commit();
 }
 

@@ -1,20 +1,23 @@
 // `render`: the program's own renderer run on the quiet host, so the scan, the bands and
 // the arithmetic are the interactive program's code. The renderer writes mand.N or
-// julia.N in the current folder; it runs in a private folder beside the output, and
-// its file is renamed to the output only when complete.
+// julia.N in the current folder; it runs in a private folder beside the output (for
+// standard output, in the temporary folder), and its file is renamed to the output (or
+// copied to standard output) only when complete.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "files/datafile.h"
 #include "render/exact.h"
 #include "render/render.h"
 #include "shell/controls/state.h"
 #include "tools/fractais-tool/commands.h"
-#include "tools/fractais-tool/endings.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/input.h"
 #include "tools/fractais-tool/machine.h"
 #include "tools/fractais-tool/output.h"
 
@@ -49,9 +52,19 @@ bool wholeandsynced(const std::string& path, uintmax_t length) {
   return synced;
 }
 
+// The file's bytes written to `out`.
+void copyto(const std::string& path, output_file& out) {
+  const input_file in = openinput(path);
+  char buf[1 << 16];
+  errno = 0;
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in.get())) > 0;)
+    if (std::fwrite(buf, 1, n, out.stream()) != n) out.write_failed();
+  if (std::ferror(in.get())) fail_errno("cannot read", path);
+}
+
 }  // namespace
 
-void render(const view& v, int16_t step, const std::string& out) {
+void render(const hundredths_window& v, int16_t step, const std::string& out) {
   // The name is all that tells a data file's kind: one of the other kind would be read
   // with the wrong layout (and julia.dem is a map of the Mandelbrot layout).
   const datakind named = kindofname(out.c_str());
@@ -61,6 +74,10 @@ void render(const view& v, int16_t step, const std::string& out) {
         (named == datakind::julia ? "Julia data file" : "Mandelbrot-layout file") +
         (v.julia ? " (a Julia rendering is julia.N)" : " (a Mandelbrot rendering is mand.N)"));
 
+  // Standard output is taken (and refused on a terminal) before anything is rendered.
+  std::unique_ptr<output_file> piped;
+  if (out == kStandardOutput) piped = std::make_unique<output_file>(out);
+
   startmachine();
   constexpr int16_t kFile = 2;
   char name[10];
@@ -69,20 +86,16 @@ void render(const view& v, int16_t step, const std::string& out) {
   scratch_folder scratch(out);
   int why = 0;
   {
-    // A rendering takes some tens of milliseconds: a signal meanwhile is taken after it,
-    // back in the tool's folder, with the tool's own handlers (the program's code may set
-    // others).
-    const endings_held held;
+    // A signal meanwhile removes the renderer's temporary file and the folder.
     inside here(scratch.path());
     errno = 0;
     if (v.julia) {
       const controls::juliaconstant c{v.cr, v.ci, exact::hundredths(v.cr), exact::hundredths(v.ci)};
-      julia(v.x1, v.x2, v.span, step, kFile, c);
+      julia(v.left, v.top, v.span, step, kFile, c);
     } else {
-      mandelbrot(v.x1, v.x2, v.span, v.span, step, kFile);
+      mandelbrot(v.left, v.top, v.span, v.span, step, kFile);
     }
     why = errno;  // of the renderer's last failed write or close, if any
-    take_endings();
   }
   const int16_t m = pointsperaxis(step);
   const uintmax_t length = 2u * (v.julia ? 9u : 5u) + 2u * uintmax_t(m) * uintmax_t(m);
@@ -91,7 +104,12 @@ void render(const view& v, int16_t step, const std::string& out) {
     errno = why != 0 && why != ENOENT ? why : (errno != 0 && errno != ENOENT ? errno : EIO);
     fail_errno("cannot write", out);
   }
-  scratch.move_out(name, out);
+  if (piped) {
+    copyto(scratch.path() + "/" + name, *piped);
+    piped->commit();
+  } else {
+    scratch.move_out(name, out);
+  }
 }
 
 }  // namespace tool

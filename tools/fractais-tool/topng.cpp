@@ -31,9 +31,9 @@ bool ispcx(const std::string& path) {
 // The picture window of the viewer, black where no point is drawn.
 std::vector<uint8_t> datapicture(const datafile& d, bool fill) {
   std::vector<uint8_t> window(size_t(kWindowSide) * kWindowSide, 0);
-  const int block = fill ? d.view.rr : 1;
+  const int block = fill ? d.header.rr : 1;
   size_t next = 0;
-  scan(d.view.rr, [&](int16_t i, int16_t j) {
+  scan(d.header.rr, [&](int16_t i, int16_t j) {
     const int colour = bandcolour(d.counts[next++]);
     if (colour < 0) return true;
     for (int y = j; y < j + block && y < kWindowSide; ++y)
@@ -88,6 +88,8 @@ void png(const std::string& path, datakind kind, const std::string& out, int sca
   }
   const datafile d = readdatafile(path, kind);
   writeindexedpng(out, datapicture(d, fill), kWindowSide, kWindowSide, scale);
+  // Drawn as the viewer draws it, and told as the viewer tells it.
+  if (d.reading.state == filestate::incomplete) report(incompleteline(d));
 }
 
 }  // namespace tool

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/messages.h"
 #include "tools/fractais-tool/datafiles.h"
 #include "tools/fractais-tool/failure.h"
 
@@ -29,7 +30,52 @@ bool hundredths_of(std::string text, long long* h) {
   return true;
 }
 
+// [+-] (digits [. digits] | . digits) [(e|E) [+-] digits]
+bool decimalform(const std::string& s) {
+  size_t at = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  const size_t whole = s.find_first_not_of("0123456789", at);
+  size_t end = whole == std::string::npos ? s.size() : whole;
+  bool digits_seen = end > at;
+  if (end < s.size() && s[end] == '.') {
+    const size_t part = s.find_first_not_of("0123456789", end + 1);
+    const size_t stop = part == std::string::npos ? s.size() : part;
+    digits_seen = digits_seen || stop > end + 1;
+    end = stop;
+  }
+  if (!digits_seen) return false;
+  if (end == s.size()) return true;
+  if (s[end] != 'e' && s[end] != 'E') return false;
+  at = end + 1;
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+  return digits(s, at);
+}
+
 }  // namespace
+
+const char* numberforms() {
+  return host::tr(
+      "Whole numbers (values in hundredths, --step, --aa, --threads, --scale and the two of "
+      "--size) are digits with an optional minus sign: -200. Decimals (--window, --center, "
+      "--span) are digits with an optional sign, one decimal point and an exponent: -0.75, "
+      ".5, 5e-4 (a negative one with a digit before its point). Hexadecimal numbers, inf, "
+      "nan, commas and spaces are refused.");
+}
+
+long double decimalnumber(const std::string& name, const std::string& text) {
+  long double v = 0;
+  const char* first = text.data() + (text.rfind('+', 0) == 0 ? 1 : 0);
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  if (!decimalform(text) || end != last ||
+      (ec != std::errc() && ec != std::errc::result_out_of_range))
+    throw failure(
+        host::trf("%s %s is not a decimal number (digits with an optional sign, "
+                  "decimal point and exponent, as -0.75 or 5e-4)",
+                  name.c_str(), text.c_str()));
+  if (ec == std::errc::result_out_of_range)
+    throw failure(host::trf("%s %s is out of range", name.c_str(), text.c_str()));
+  return v;
+}
 
 long long number(const std::string& name, const std::string& text, long long lo, long long hi,
                  const std::string& range, unit u) {

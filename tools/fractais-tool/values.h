@@ -1,5 +1,8 @@
-// The numbers the tool takes on its command line: plain decimal, an optional minus sign
-// and digits only ("0x10", "1e3", "+5" and "2.0" are not numbers here).
+// The numbers the tool takes on its command line. Whole numbers (hundredths, steps,
+// sizes, counts) are an optional minus sign and digits ("0x10", "1e3", "+5" and "2.0" are
+// not whole numbers here); decimals (the windows in decimals) are an optional sign,
+// digits with at most one decimal point, and an optional exponent. Hexadecimal, "inf",
+// "nan", commas and spaces are neither. The words of --help come from here.
 #pragma once
 
 #include <string>
@@ -15,5 +18,13 @@ enum class unit { plain, hundredths };
 // hundredths (-200 means -2.00)".
 long long number(const std::string& name, const std::string& text, long long lo, long long hi,
                  const std::string& range, unit u = unit::plain);
+
+// `text` as a decimal number: "-0.75", ".5", "3.", "1e-3", "2.5E+2". Throws failure, `name`
+// naming the value: "--center CR 0x1p1 is not a decimal number (digits with an optional
+// sign, decimal point and exponent, as -0.75 or 5e-4)".
+long double decimalnumber(const std::string& name, const std::string& text);
+
+// The forms above in words, for --help.
+const char* numberforms();
 
 }  // namespace tool
