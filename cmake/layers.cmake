@@ -1,4 +1,10 @@
 # The layers, as the build enforces them (docs/architecture.md, "What the build enforces").
+# The table of the layers is cmake/layers.txt; tests/layers/layers.py reads it and hands it
+# to CMake as FRACTAIS_LAYERS (bottom up), FRACTAIS_LAYER_FOLDERS, and for each layer
+# FRACTAIS_LAYER_FOLDER_<layer>, _BELOW_<layer> (the layers its code reaches),
+# _VIEW_<layer> (the folders it sees, its own first) and _LIBRARIES_<layer> (what code
+# above it and its unit tests link), and FRACTAIS_SYSTEM_TARGETS (NAME=TARGET of the
+# system libraries whose functions the link check knows).
 #
 # - Every layer's code is compiled against an include root of its own in the build tree,
 #   build/include/<layer>/view, which holds (as links into the tree) only that layer's
@@ -11,9 +17,10 @@
 #   the tree: the full matrix (a layer reaches the layers below its direct neighbours
 #   only through their headers), includes that climb out of their folder, and the system
 #   libraries outside the one place that may use each. A fault stops the build.
-#
-# The folders each layer sees come from the check itself (--views): the matrix is written
-# once, there.
+# - Before the program is linked, tests/layers/check_links.py reads the symbols of every
+#   layer's libraries: a layer naming a function or variable that only a layer above or
+#   beside it defines, or a system library's function outside that library's place
+#   (declared by hand, without an include), stops the build.
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(FRACTAIS_LAYER_CHECK_SCRIPT ${PROJECT_SOURCE_DIR}/tests/layers/check_includes.py)
@@ -38,21 +45,22 @@ function(_fractais_link_folder root folder all_folders)
   endif()
 endfunction()
 
-execute_process(COMMAND ${Python3_EXECUTABLE} ${FRACTAIS_LAYER_CHECK_SCRIPT} --views
-                OUTPUT_VARIABLE views RESULT_VARIABLE views_failed)
-if(views_failed)
-  message(FATAL_ERROR "${FRACTAIS_LAYER_CHECK_SCRIPT} --views failed")
+set(table ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
+set(reader ${PROJECT_SOURCE_DIR}/tests/layers/layers.py)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${reader} --cmake ${CMAKE_BINARY_DIR}/layers.cmake
+                RESULT_VARIABLE read_failed)
+if(read_failed)
+  message(FATAL_ERROR "${reader} could not read ${table}")
 endif()
-string(STRIP "${views}" views)
-string(REPLACE "\n" ";" views "${views}")
-foreach(line ${views})
-  separate_arguments(folders UNIX_COMMAND "${line}")
-  list(POP_FRONT folders layer)
-  list(GET folders 0 own)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table}
+                                                             ${reader})
+include(${CMAKE_BINARY_DIR}/layers.cmake)
+
+foreach(layer ${FRACTAIS_LAYERS})
   set(root ${FRACTAIS_INCLUDE_ROOT}/${layer})
-  _fractais_link_folder(${root}/own ${own} "")
-  foreach(folder ${folders})
-    _fractais_link_folder(${root}/view ${folder} "${folders}")
+  _fractais_link_folder(${root}/own ${FRACTAIS_LAYER_FOLDER_${layer}} "")
+  foreach(folder ${FRACTAIS_LAYER_VIEW_${layer}})
+    _fractais_link_folder(${root}/view ${folder} "${FRACTAIS_LAYER_VIEW_${layer}}")
   endforeach()
 endforeach()
 # The tests' own helpers, for the unit tests of every layer.
@@ -62,28 +70,29 @@ _fractais_link_folder(${FRACTAIS_INCLUDE_ROOT}/tests tests "")
 # debugger, the sanitizers' reports and coverage (gcov would count every header once for
 # each root that reached it).
 add_compile_options(-ffile-prefix-map=${FRACTAIS_INCLUDE_ROOT}/tests=${PROJECT_SOURCE_DIR})
-foreach(line ${views})
-  separate_arguments(folders UNIX_COMMAND "${line}")
-  list(GET folders 0 layer)
+foreach(layer ${FRACTAIS_LAYERS})
   foreach(kind own view)
-    add_compile_options(-ffile-prefix-map=${FRACTAIS_INCLUDE_ROOT}/${layer}/${kind}=${PROJECT_SOURCE_DIR})
+    set(root ${FRACTAIS_INCLUDE_ROOT}/${layer}/${kind})
+    add_compile_options(-ffile-prefix-map=${root}=${PROJECT_SOURCE_DIR})
   endforeach()
 endforeach()
 
 if(FRACTAIS_LAYER_CHECK)
   set(checked)
-  foreach(folder host platform devices files render screens shell tools tests bench web)
+  set(folders ${FRACTAIS_LAYER_FOLDERS} ${FRACTAIS_COMPANION_FOLDERS} tests)
+  foreach(folder ${folders})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
          ${PROJECT_SOURCE_DIR}/${folder}/*.hpp ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
          ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.c
          ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
     list(APPEND checked ${found})
   endforeach()
+  list(REMOVE_DUPLICATES checked)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/layers.checked
     COMMAND ${Python3_EXECUTABLE} ${FRACTAIS_LAYER_CHECK_SCRIPT} ${PROJECT_SOURCE_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/layers.checked
-    DEPENDS ${FRACTAIS_LAYER_CHECK_SCRIPT} ${checked}
+    DEPENDS ${FRACTAIS_LAYER_CHECK_SCRIPT} ${table} ${reader} ${checked}
     COMMENT "Checking that every include follows the layers")
   add_custom_target(fractais_layer_check DEPENDS ${CMAKE_BINARY_DIR}/layers.checked)
 else()
@@ -110,4 +119,56 @@ endfunction()
 function(fractais_above target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   add_dependencies(${target} fractais_layer_check)
+endfunction()
+
+option(FRACTAIS_LINK_CHECK "Check every layer's symbols before linking the program" ON)
+# Makes the link of `program` wait for the link check over every static library defined in
+# the layers' folders and the shared libraries of the system libraries the table names a
+# target for (call it once every layer's folder has been added).
+function(fractais_link_check program)
+  if(NOT FRACTAIS_LINK_CHECK OR EMSCRIPTEN)
+    return()
+  endif()
+  if(NOT CMAKE_NM)
+    message(FATAL_ERROR "The link check of the layers needs nm (binutils); "
+                        "-DFRACTAIS_LINK_CHECK=OFF goes without it")
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/tests/layers/check_links.py)
+  set(libraries)
+  set(targets)
+  foreach(layer ${FRACTAIS_LAYERS})
+    get_property(defined DIRECTORY ${PROJECT_SOURCE_DIR}/${FRACTAIS_LAYER_FOLDER_${layer}}
+                 PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${defined})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND libraries ${layer}=$<TARGET_FILE:${target}>)
+        list(APPEND targets ${target})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(pair ${FRACTAIS_SYSTEM_TARGETS})
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 name)
+    list(GET pair 1 imported)
+    if(TARGET ${imported})
+      get_target_property(files ${imported} INTERFACE_LINK_LIBRARIES)
+      foreach(file ${files})
+        if(IS_ABSOLUTE "${file}" AND EXISTS "${file}")
+          list(APPEND libraries ${name}=${file})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/layers.linked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${CMAKE_NM} ${libraries}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${script} ${PROJECT_SOURCE_DIR}/tests/layers/layers.py
+            ${PROJECT_SOURCE_DIR}/cmake/layers.txt ${targets}
+    COMMENT "Checking that every layer calls only the layers below it"
+    VERBATIM)
+  add_custom_target(fractais_link_check DEPENDS ${stamp})
+  add_dependencies(${program} fractais_link_check)
 endfunction()

@@ -33,9 +33,10 @@ fi
 if [ "${1:-build}" = tidy ]; then
   pkgs=(clang-tidy cppcheck)
 fi
-# make lint: formatting, shell scripts, Python scripts, JavaScript (git lists the files).
+# make lint: formatting, shell scripts, Python scripts, CMake files, JavaScript (git lists
+# the files).
 if [ "${1:-build}" = lint ]; then
-  pkgs=(git clang-format shellcheck python3-pyflakes eslint)
+  pkgs=(git clang-format shellcheck python3-pyflakes cmake-format eslint)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,37 +2,21 @@
 """Reads every #include of the tree and fails when one points up or across the layers, or
 names a system library outside the one place that may use it.
 
-The layers, top to bottom, and what each one's code may include (besides itself):
-
-    shell      the entry function, start-up, the menu
-    screens    the three working screens, the Julia map
-    render     the renderers, colour bands, the zoom selection
-    controls   hot areas, fields, spin fields, the values the screens share (shell/controls)
-    files      pictures and fractal data files        devices   mouse, graphics, font
-    platform   the emulated PC: VGA, INT 33h, DOS runtime
-    host       the real machine: window, headless script, browser
-
-The one call that goes up, the close handler, is a function pointer handed down at run time
+The layers, what each one's code may include besides itself, the system libraries and
+the files that may include each are the table cmake/layers.txt (read by layers.py). The
+one call that goes up, the close handler, is a function pointer handed down at run time
 (host/host.h), not an include. An include that climbs out of its folder ("../x.h") is
 refused everywhere: every include names its file from the top of the tree.
 
-The system libraries each belong to one place (SYSTEM below): SDL2 to the window host
-(host/sdl_*), X11 to the same (it asks X11 for the window's real size), Emscripten to the
-web host (host/web_*), libpng to the PNG writer (host/screen_files.cpp) and to the tests,
-which decode the pictures, CLI11 and nlohmann-json to the command-line tool, GoogleTest to
-the tests, Google Benchmark to the benchmarks.
-
-The build runs this check before it compiles anything (CMakeLists.txt), and builds every
-layer against an include root that holds only that layer and those below it; --views
-prints those folders for CMake, so the matrix stays written once, here.
-
 A test folder tests/<layer> may include its layer and everything below it, and the test
-support; the whole-program tests, the fuzzers, the benchmarks and the companions (tools/)
-stand above the program and may include any layer.
+support; the companions the table names (the whole-program tests, the fuzzers, the
+benchmarks, the tools) stand above the program and may include any layer.
+
+The build runs this check before it compiles anything (cmake/layers.cmake), and builds
+every layer against an include root that holds only that layer and those below it.
 
 usage: check_includes.py [ROOT]        check the tree at ROOT (default: this file's tree)
        check_includes.py --self-test   show that planted crossing includes are caught
-       check_includes.py --views       per layer, the folders its code may see
 """
 import fnmatch
 import os
@@ -40,36 +24,14 @@ import re
 import sys
 import tempfile
 
-# What each layer's own code may include. Written once, here.
-ALLOWED = {
-    "shell": {"screens", "render", "controls", "files", "devices", "platform", "host"},
-    "screens": {"render", "controls", "files", "devices", "platform"},
-    "render": {"controls", "files", "devices", "platform"},
-    "controls": {"files", "devices", "platform"},
-    "files": {"platform"},
-    "devices": {"platform"},
-    "platform": {"host"},
-    "host": set(),
-}
-LAYERS = set(ALLOWED)
-# The folder of each layer in the tree.
-FOLDER = {layer: layer for layer in LAYERS} | {"controls": "shell/controls"}
+from layers import Table
 
-# System headers (matched from the start of the name inside <...>) and the files that may
-# include them.
-SYSTEM = [
-    (("SDL.h", "SDL_", "SDL2/"), ("host/sdl_*",)),
-    (("X11/",), ("host/sdl_*",)),
-    (("emscripten.h", "emscripten/"), ("host/web_*",)),
-    (("png.h", "pngconf.h", "libpng"), ("host/screen_files.cpp", "tests/*")),
-    (("CLI/",), ("tools/fractais-tool/*", "tests/fuzz/fuzz_tool*")),
-    (("nlohmann/",), ("tools/fractais-tool/*", "tests/fuzz/fuzz_tool*")),
-    (("gtest/", "gmock/"), ("tests/*",)),
-    (("benchmark/",), ("bench/*",)),
-]
-ANY = LAYERS | {"tests", "tools", "bench"}
-# Folders above the program: they may use any layer.
-ABOVE = ("tests/program", "tests/fuzz", "tests/support", "tests/layers", "bench", "tools", "web")
+TABLE = Table()
+LAYERS = set(TABLE.order)
+# The folders at the top of the tree whose files an include may name.
+TREE = {f.split("/")[0] for f in list(TABLE.folder.values()) + list(TABLE.companions)}
+TREE |= {"tests"}
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
@@ -77,41 +39,22 @@ SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 SKIP_DIRS = {".git", "node_modules"}
 
 
-def below(layer):
-    """Every layer the layer's code reaches, directly or through those it may include."""
-    seen, todo = set(), [layer]
-    while todo:
-        for d in ALLOWED[todo.pop()]:
-            if d not in seen:
-                seen.add(d)
-                todo.append(d)
-    return seen
-
-
-def layer_of(path):
-    """The layer a tree path belongs to ('shell/controls/x.h' -> controls), or None."""
-    parts = path.split("/")
-    if parts[0] == "shell" and len(parts) > 2 and parts[1] == "controls":
-        return "controls"
-    return parts[0] if parts[0] in LAYERS else None
-
-
 def allowed_for(path):
     """The layers a file may include, or None when it may include any."""
-    if path.startswith(ABOVE):
+    if path.startswith(TABLE.companions):
         return None
     parts = path.split("/")
     if parts[0] == "tests" and len(parts) > 2 and parts[1] in LAYERS:
-        return {parts[1]} | below(parts[1]) | {"tests"}
-    layer = layer_of(path)
+        return {parts[1]} | TABLE.below(parts[1]) | {"tests"}
+    layer = TABLE.layer_of(path)
     if layer is None:
         return None
-    return {layer} | ALLOWED[layer]
+    return {layer} | TABLE.uses[layer]
 
 
 def system_fault(path, header):
     """Why `path` may not include <header>, or None when it may."""
-    for prefixes, places in SYSTEM:
+    for _, prefixes, places, _ in TABLE.system:
         if header.startswith(prefixes):
             if any(fnmatch.fnmatch(path, place) for place in places):
                 return None
@@ -148,14 +91,11 @@ def check(root):
                     if allowed is None or "/" not in target:  # "x.h": the same folder
                         continue
                     top = target.split("/")[0]
-                    if top == "tests":
-                        target_layer = "tests"
-                    elif top in ANY:
-                        target_layer = layer_of(target)
-                    else:
+                    if top not in TREE:
                         continue
+                    target_layer = "tests" if top == "tests" else TABLE.layer_of(target) or top
                     if target_layer not in allowed:
-                        mine = layer_of(path) or path.split("/")[1]
+                        mine = TABLE.layer_of(path) or path.split("/")[1]
                         faults.append(f"{path}:{number}: includes \"{target}\": "
                                       f"{mine} may not use {target_layer}")
     return faults
@@ -200,19 +140,9 @@ def self_test():
     return 0
 
 
-def views():
-    """Per layer, one line: the layer, then the folders its code sees (its own first)."""
-    for layer in sorted(LAYERS):
-        folders = [FOLDER[layer]] + sorted(FOLDER[d] for d in below(layer))
-        print(layer, *folders)
-    return 0
-
-
 def main(argv):
     if argv[1:] == ["--self-test"]:
         return self_test()
-    if argv[1:] == ["--views"]:
-        return views()
     root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     faults = check(os.path.abspath(root))
     for fault in faults:
