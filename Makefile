@@ -10,10 +10,11 @@
 # make web   builds the browser version into $(WEB_BUILD)/site; make web-serve serves it
 # make bench  every benchmark; make bench-smoke  each run once (CI), figures unchecked
 # make bench-peers  image against Debian's fractalnow and gmic, one table (README)
+# make bench-movie  movie against image a frame and ffmpeg, one table (README)
 # make tidy  cppcheck (scripts/cppcheck.sh) and the checks of .clang-tidy over every source
 #            file of the build
 # make lint  formatting (clang-format), shell scripts (shellcheck), Python scripts (pyflakes),
-#            JavaScript (ESLint)
+#            CMake files (cmake-lint), JavaScript (ESLint)
 # make test-clang  the program and its tests built with clang 14, warnings as errors, and run
 # make soak  SOAK_SCRIPTS random mouse scripts of SOAK_EVENTS events against the sanitized build
 # make soak-coverage  the soak against a gcov build: the line coverage it reaches
@@ -38,7 +39,7 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
 .PHONY: all deps test-deps package-deps tidy-deps lint-deps configure build run test sanitize-build \
-        test-sanitize test-clang fuzz soak soak-coverage tidy lint bench bench-smoke bench-peers \
+        test-sanitize test-clang fuzz soak soak-coverage tidy lint bench bench-smoke bench-peers bench-movie \
         package install uninstall package-test web-deps web web-serve clean
 
 # The Debian emscripten package finds its node modules only so.
@@ -166,6 +167,10 @@ bench: build
 # its figures mean nothing.
 bench-smoke: build
 	$(BUILD)/bench/fractais-bench --benchmark_min_time=0 --benchmark_repetitions=1 > /dev/null
+
+# movie against image a frame and ffmpeg, one table (bench/movie.py).
+bench-movie: build
+	bench/movie.py $(BUILD)/fractais-tool
 
 # image against Debian's fractalnow and gmic (installed with apt), one table (bench/peers.py).
 bench-peers: build

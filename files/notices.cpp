@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -20,33 +21,29 @@ std::string grouped(int32_t n) {
   return n < 0 ? "-" + digits : digits;
 }
 
-std::string of_points(int32_t points, int32_t whole) {
-  return grouped(points) + " de " + grouped(whole) + " pontos";
-}
-
 // Why a file could not be written or read, in the user's words.
 const char* reason(int error) {
   switch (error) {
     case ENOSPC:
-      return "disco cheio";
+      return dos::tr("disco cheio");
     case EDQUOT:
-      return "quota do disco esgotada";
+      return dos::tr("quota do disco esgotada");
     case EFBIG:
-      return "ficheiro demasiado grande";
+      return dos::tr("ficheiro demasiado grande");
     case EACCES:
     case EPERM:
-      return "sem permissão";
+      return dos::tr("sem permissão");
     case EROFS:
-      return "disco só de leitura";
+      return dos::tr("disco só de leitura");
     case EISDIR:
     case EINVAL:
-      return "o nome não é de um ficheiro comum";
+      return dos::tr("o nome não é de um ficheiro comum");
     case ENOENT:
-      return "a pasta não existe";
+      return dos::tr("a pasta não existe");
     case ENAMETOOLONG:
-      return "nome demasiado longo";
+      return dos::tr("nome demasiado longo");
     default:
-      return "erro do disco";
+      return dos::tr("erro do disco");
   }
 }
 
@@ -54,7 +51,7 @@ void tell(const std::string& text) { dos::notice(text.c_str()); }
 
 // What became of the file that stood at the name of a save that did not complete.
 const char* previous(bool lost) {
-  return lost ? "o anterior não pôde ser reposto" : "o anterior foi mantido";
+  return lost ? dos::tr("o anterior não pôde ser reposto") : dos::tr("o anterior foi mantido");
 }
 
 }  // namespace
@@ -62,37 +59,44 @@ const char* previous(bool lost) {
 void tellsave(const char* kind, int16_t number, const savedfile& s, int32_t points, int32_t whole) {
   const std::string name = filename(kind, number);
   if (number < 0 || number > kLastFileNumber)
-    tell(name + " não foi guardado: número de ficheiro fora de 0 a " +
-         std::to_string(kLastFileNumber));
+    tell(dos::trf("%s não foi guardado: número de ficheiro fora de 0 a %d", name.c_str(),
+                  int(kLastFileNumber)));
   else if (!s.saved)
-    tell(name + " não foi guardado: " + reason(s.error) +
-         (s.replaced ? " (" + std::string(previous(s.lost)) + ")" : ""));
+    tell(s.replaced ? dos::trf("%s não foi guardado: %s (%s)", name.c_str(), reason(s.error),
+                               previous(s.lost))
+                    : dos::trf("%s não foi guardado: %s", name.c_str(), reason(s.error)));
+  else if (points < whole && s.replaced)
+    tell(dos::trf("%s interrompido: %s de %s pontos (o anterior foi substituído)", name.c_str(),
+                  grouped(points).c_str(), grouped(whole).c_str()));
   else if (points < whole)
-    tell(name + " interrompido: " + of_points(points, whole) +
-         (s.replaced ? " (o anterior foi substituído)" : ""));
+    tell(dos::trf("%s interrompido: %s de %s pontos", name.c_str(), grouped(points).c_str(),
+                  grouped(whole).c_str()));
   else
-    tell(name + " guardado: " + grouped(points) + " pontos");
+    tell(dos::trf("%s guardado: %s pontos", name.c_str(), grouped(points).c_str()));
 }
 
 void tellunreadable(const char* kind, int16_t number, int error) {
   const std::string name = filename(kind, number);
   if (error == ENOENT || number < 0 || number > kLastFileNumber)
-    tell(name + " não existe");
+    tell(dos::trf("%s não existe", name.c_str()));
   else
-    tell(name + " não pode ser lido: " + reason(error));
+    tell(dos::trf("%s não pode ser lido: %s", name.c_str(), reason(error)));
 }
 
-void telldamaged(const char* kind, int16_t number) { tell(filename(kind, number) + " danificado"); }
+void telldamaged(const char* kind, int16_t number) {
+  tell(dos::trf("%s danificado", filename(kind, number).c_str()));
+}
 
 void tellshort(const char* kind, int16_t number, int32_t points, int32_t whole) {
-  tell(filename(kind, number) + " incompleto: " + of_points(points, whole));
+  tell(dos::trf("%s incompleto: %s de %s pontos", filename(kind, number).c_str(),
+                grouped(points).c_str(), grouped(whole).c_str()));
 }
 
 void tellunfinishedsave() {
   const unfinishedsave u = giveupunfinishedsave();
   if (!u.open) return;
-  const std::string text =
-      std::string(u.name) + " interrompido: " + (u.existed ? previous(u.lost) : "não foi guardado");
+  const std::string text = u.existed ? dos::trf("%s interrompido: %s", u.name, previous(u.lost))
+                                     : dos::trf("%s interrompido: não foi guardado", u.name);
   tell(text);
   // The window that would show it is closing.
   std::fprintf(stderr, "fractais: %s\n", text.c_str());

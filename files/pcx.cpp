@@ -18,6 +18,7 @@
 
 #include "files/supplied.h"
 #include "platform/dos.h"
+#include "platform/messages.h"
 
 farbyteptr ra[480];
 int32_t filebytes = 0;
@@ -83,7 +84,7 @@ void LoadPCX(const char* filename) {
     // Once per picture and run: a held click may ask for the same picture on every pass.
     static std::set<std::string> reported;
     if (reported.insert(filename).second)
-      std::fprintf(stderr, "fractais: picture not found: %s\n", filename);
+      std::fprintf(stderr, "fractais: %s\n", dos::trf("picture not found: %s", filename).c_str());
     return;
   }
   filebytes = dos::filelength(fileno(fp));
@@ -155,7 +156,7 @@ bool SavePCX(const char* filename) {
 
   FILE* fp = std::fopen(filename, "wb");
   if (fp == nullptr) {
-    std::fprintf(stderr, "fractais: cannot write picture: %s\n", filename);
+    std::fprintf(stderr, "fractais: %s\n", dos::trf("cannot write picture: %s", filename).c_str());
     return false;
   }
   bool written = std::fwrite(header_buf, 1, sizeof header_buf, fp) == sizeof header_buf;
@@ -199,6 +200,7 @@ bool SavePCX(const char* filename) {
   // still buffered.
   written = written && std::ferror(fp) == 0;
   const bool closed = std::fclose(fp) == 0;
-  if (!written || !closed) std::fprintf(stderr, "fractais: cannot write picture: %s\n", filename);
+  if (!written || !closed)
+    std::fprintf(stderr, "fractais: %s\n", dos::trf("cannot write picture: %s", filename).c_str());
   return written && closed;
 }

@@ -10,4 +10,10 @@ namespace host {
 
 std::string escaped(std::string_view text);
 
+// The same for a line in the user's language that may hold such text: whole UTF-8
+// characters that a terminal prints stay as they are ("não é possível ler cálculo.2"),
+// while control characters (C1 too), the marks that turn the direction of a line, and
+// bytes that are not UTF-8 are escaped as above.
+std::string escaped_line(std::string_view text);
+
 }  // namespace host

@@ -5,8 +5,6 @@
 
 namespace host {
 
-const char* tr(const char* msgid) { return msgid; }
-
 std::string trf(const char* msgid, ...) {
   va_list args;
   va_start(args, msgid);

@@ -9,6 +9,11 @@
 
 namespace host {
 
+// Reads the user's language from the environment and opens its catalogue, once; a
+// program calls it first thing, before it starts a thread (tr does it otherwise at its
+// first call).
+void start_messages();
+
 // `msgid` in the user's language, or `msgid` itself.
 __attribute__((format_arg(1))) const char* tr(const char* msgid);
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/letterbox.h"
+#include "host/messages.h"
 #include "host/paced_host.h"
 #include "host/pointer_input.h"
 #include "host/screen_files.h"
@@ -193,7 +194,7 @@ void quiet_alsa() {
 void SdlHost::open_audio() {
   quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "fractais: sem som: %s\n", SDL_GetError());
+    std::fprintf(stderr, "fractais: %s\n", trf("sem som: %s", SDL_GetError()).c_str());
     return;
   }
   SDL_AudioSpec want{}, have{};
@@ -205,7 +206,7 @@ void SdlHost::open_audio() {
   want.userdata = this;
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (audio_ == 0) {
-    std::fprintf(stderr, "fractais: sem som: %s\n", SDL_GetError());
+    std::fprintf(stderr, "fractais: %s\n", trf("sem som: %s", SDL_GetError()).c_str());
     return;
   }
   SDL_PauseAudioDevice(audio_, 0);

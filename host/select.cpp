@@ -10,6 +10,7 @@
 #include "host/exit_codes.h"
 #include "host/headless_host.h"
 #include "host/host.h"
+#include "host/messages.h"
 #include "host/script.h"
 #include "host/sdl_host.h"
 
@@ -63,7 +64,7 @@ std::unique_ptr<Host> make_host_from_environment() {
   if (script && *script) return make_headless_host(script);
   std::string error;
   std::unique_ptr<Host> h = make_sdl_host({}, &error);
-  if (!h) refuse(kExitNoDisplay, "não foi possível abrir o ecrã: " + error);
+  if (!h) refuse(kExitNoDisplay, trf("não foi possível abrir o ecrã: %s", error.c_str()));
   return h;
 }
 

@@ -2,9 +2,12 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # usage: scripts/deps.sh build|package|test|web|tidy|lint|peers
 set -euo pipefail
-# python3: the build checks every include against the layers before compiling.
-pkgs=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-      libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+# python3: the build checks every include against the layers before compiling; gettext:
+# msgfmt compiles the catalogues of the user's language (and po/po.sh checks them);
+# FFmpeg's libraries: the tool's movies.
+pkgs=(build-essential cmake pkg-config python3 gettext libsdl2-dev libpng-dev zlib1g-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+      libavformat-dev libavcodec-dev libavutil-dev)
 # The Debian package: CPack reads the programs' libraries with file and dpkg-shlibdeps.
 if [ "${1:-build}" != build ]; then
   pkgs+=(file dpkg-dev)
@@ -20,6 +23,8 @@ if [ "${1:-build}" = test ]; then
          xdg-user-dirs
          lintian desktop-file-utils appstream man-db
          clang-14 libclang-rt-14-dev gcovr chromium "${web[@]}")
+  # ffprobe reads the tool's movies.
+  pkgs+=(ffmpeg)
 fi
 if [ "${1:-build}" = web ]; then
   pkgs=("${web[@]}")

@@ -5,6 +5,8 @@
 'use strict';
 (function() {
   var byId = function(id) { return document.getElementById(id); };
+  var words = globalThis.fractaisWords;
+  words.apply(document);
   var canvas = byId('screen');
   var box = byId('screen-box');
   var viewBox = byId('view');
@@ -317,7 +319,7 @@
     var name = 'fractais-' + String(n).padStart(3, '0') + '.png';
     picture.toBlob(function(blob) {
       download(blob, name);
-      say(name + ' guardado');
+      say(words.text('pictureSaved', name));
     }, 'image/png');
   });
 
@@ -465,9 +467,9 @@
   function storeFailed(names, err) {
     var FS = Module.fractaisFS();
     var full = err && (err.name === 'QuotaExceededError' || /quota/i.test(String(err.message)));
-    var why = full ? 'o armazenamento do navegador está cheio'
-            : err === 'timeout' ? 'o armazenamento do navegador não respondeu'
-            : 'o armazenamento do navegador falhou (' + (err.name || err) + ')';
+    var why = full ? words.text('storeFull')
+            : err === 'timeout' ? words.text('storeSilent')
+            : words.text('storeFailed', err.name || err);
     console.warn('fractais: the files could not be stored:', err);
     names.forEach(function(n) {
       if (!(n in imported)) return;
@@ -475,8 +477,8 @@
       else FS.unlink(kFolder + n);
       delete imported[n];
     });
-    var list = names.length ? names.join(', ') : 'Os ficheiros';
-    say(list + (names.length > 1 ? ' não foram guardados: ' : ' não foi guardado: ') + why, 15000);
+    var list = names.length ? names.join(', ') : words.text('theFiles');
+    say(words.text(names.length === 1 ? 'oneNotSaved' : 'manyNotSaved', list, why), 15000);
   }
 
   // What other tabs stored: the files named (or, with none named, every stored file)
@@ -537,16 +539,16 @@
   var kLargestImport = 1024 * 1024;  // no file the program makes comes near it
   function importOne(f) {
     if (!dataName.test(f.name))
-      return Promise.resolve(f.name + ': o nome não é mand.N nem julia.N (N de 0 a 999)');
+      return Promise.resolve(words.text('badName', f.name));
     if (f.size > kLargestImport)
-      return Promise.resolve(f.name + ': tem mais de 1 MiB (' + f.size + ' bytes)');
+      return Promise.resolve(words.text('tooLarge', f.name, f.size));
     return f.arrayBuffer().then(function(data) {
       var FS = Module.fractaisFS(), path = kFolder + f.name;
       if (!(f.name in imported)) imported[f.name] = FS.analyzePath(path).exists ? FS.readFile(path) : null;
       FS.writeFile(path, new Uint8Array(data));
       return null;
     }, function(err) {
-      return f.name + ': não foi possível ler o ficheiro (' + (err && err.name || err) + ')';
+      return words.text('unreadable', f.name, err && err.name || err);
     });
   }
   picker.addEventListener('change', function() {
@@ -554,7 +556,7 @@
     picker.value = '';
     Promise.all(files.map(importOne)).then(function(refused) {
       refused = refused.filter(Boolean);
-      note.textContent = refused.length ? 'Não importados:\n' + refused.join('\n') : '';
+      note.textContent = refused.length ? words.text('notImported') + '\n' + refused.join('\n') : '';
       if (refused.length < files.length) syncFiles();
     });
   });

@@ -5,9 +5,9 @@
 // site no longer has is dropped when a new worker takes over.
 'use strict';
 var kCache = 'fractais';
-var kSite = ['./', 'index.html', 'page.css', 'page.js', 'fractais.js', 'fractais.wasm',
-             'fractais.data', 'manifest.webmanifest', 'fractais-32.png',
-             'fractais-180.png', 'fractais-192.png', 'fractais-480.png'];
+var kSite = ['./', 'index.html', 'page.css', 'catalogue.js', 'words.js', 'page.js',
+             'fractais.js', 'fractais.wasm', 'fractais.data', 'manifest.webmanifest',
+             'fractais-32.png', 'fractais-180.png', 'fractais-192.png', 'fractais-480.png'];
 var kPaths = kSite.map(function(f) { return new URL(f, self.location).pathname; });
 
 // The key a request is kept under: its path, or null for what is not the site's.

@@ -51,6 +51,21 @@ mergeInto(LibraryManager.library, {
     if (typeof show === 'function') show(UTF8ToString(utf8));
   },
 
+  // A message of the program in the page's language (host/web_messages.cpp): the text the
+  // page's catalogues give (web/words.js), made once and kept for the whole run, as tr()
+  // promises; the id's own bytes where they give none.
+  $webTexts: {},
+  web_translate__deps: ['$webTexts', '$stringToNewUTF8'],
+  web_translate: function(msgid) {
+    var id = UTF8ToString(msgid);
+    if (!Object.prototype.hasOwnProperty.call(webTexts, id)) {
+      var words = globalThis.fractaisWords;
+      var text = words ? words.message(id) : id;
+      webTexts[id] = text === id ? msgid : stringToNewUTF8(text);
+    }
+    return webTexts[id];
+  },
+
   web_shutdown: function(code) { Module.fractaisPage.shutdown(code); },
 
   web_right_armed: function(armed) { Module.fractaisPage.rightArmed(armed !== 0); },

@@ -6,8 +6,9 @@
 // the folder; `png`, `render` and `image` are stood in for by checks that what the parsing
 // let through is what each command takes: a scale of 1 to 16, a step of 1 to 99, a Julia
 // constant with a 16-bit magnitude (render), a span above 0, a size of 1 to 20000 on each
-// side, 1 to 8 samples across, 1 to 1024 threads (image). Their own files are the other
-// tool harnesses' to read.
+// side, 1 to 8 samples across, 1 to 1024 threads (image; movie besides: two windows or
+// more of one kind, 1 to 240 frames a second, a length above 0). Their own files are the
+// other tool harnesses' to read.
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "tests/fuzz/toolfiles.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/movie.h"
 
 // The tool's main(), compiled under this name (tests/fuzz/CMakeLists.txt).
 int tool_main(int argc, char** argv);
@@ -46,6 +48,21 @@ void tool::image(const window& w, imagesize size, int aa, int threads, const std
   fuzzsupport::require(aa >= 1 && aa <= 8, "image got samples outside 1 to 8");
   fuzzsupport::require(threads >= 1 && threads <= 1024, "image got threads outside 1 to 1024");
   fuzzsupport::require(w.span > 0, "image got a span not above 0");
+}
+
+void tool::movie(const movieplan& p) {
+  fuzzsupport::require(
+      p.size.width >= 1 && p.size.width <= 20000 && p.size.height >= 1 && p.size.height <= 20000,
+      "movie got a size outside 1 to 20000");
+  fuzzsupport::require(p.aa >= 1 && p.aa <= 8, "movie got samples outside 1 to 8");
+  fuzzsupport::require(p.threads >= 1 && p.threads <= 1024, "movie got threads outside 1 to 1024");
+  fuzzsupport::require(p.fps >= 1 && p.fps <= 240, "movie got frames a second outside 1 to 240");
+  fuzzsupport::require(p.seconds > 0, "movie got a length not above 0");
+  fuzzsupport::require(p.path.size() >= 2, "movie got fewer than two windows");
+  for (const window& w : p.path) {
+    fuzzsupport::require(w.span > 0, "movie got a span not above 0");
+    fuzzsupport::require(w.julia == p.path[0].julia, "movie got windows of two kinds");
+  }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

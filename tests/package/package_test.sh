@@ -38,9 +38,11 @@ expected=(
   usr/share/applications/fractais.desktop usr/share/icons/hicolor/scalable/apps/fractais.svg
   usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/fractais.png
   usr/share/man/man6/fractais.6.gz usr/share/doc/fractais/copyright
-  usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png)
+  usr/share/doc/fractais/changelog.gz usr/share/doc/fractais/screenshot.png
+  usr/share/locale/{pt,en}/LC_MESSAGES/fractais.mo)
 if [ -x "$build/fractais-tool" ]; then
-  expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz)
+  expected+=(usr/bin/fractais-tool usr/share/man/man1/fractais-tool.1.gz
+             usr/libexec/fractais/fractais-movie.so)
 fi
 for f in "${expected[@]}"; do [ -f "$work/deb/$f" ] || fail "the package lacks /$f"; done
 for size in 32 64 128; do
@@ -162,10 +164,18 @@ run_from shell /usr/games/fractais
 [ "$(ls "$work/shell")" = mand.2 ] || fail "from a shell the folder holds: $(ls "$work/shell")"
 is_rendering "$work/shell/mand.2"
 ok "from a shell: pictures from /usr/share/fractais, mand.2 in the current folder"
+usage=$(LC_ALL=C.UTF-8 LANGUAGE=pt /usr/games/fractais --help | head -n 1)
+[ "$usage" = "Uso: fractais [--help | --version]" ] ||
+  fail "LANGUAGE=pt: the installed program's help begins \"$usage\""
+ok "the installed program reads its catalogues from /usr/share/locale"
 if [ -x "$build/fractais-tool" ]; then
   /usr/bin/fractais-tool info "$work/shell/mand.2" >"$work/out" 2>&1 ||
     fail "the installed fractais-tool cannot read mand.2: $(cat "$work/out")"
   ok "the installed fractais-tool reads the rendering"
+  /usr/bin/fractais-tool movie --from "$work/shell/mand.2" "$work/shell/mand.2" --size 64x48 \
+    --seconds 0.2 -o "$work/movie.mp4" >"$work/out" 2>&1 ||
+    fail "the installed fractais-tool makes no movie: $(cat "$work/out")"
+  ok "the installed fractais-tool loads its movie encoder"
 fi
 
 # The desktop entry's command line (no field codes, no quoting), started elsewhere, with

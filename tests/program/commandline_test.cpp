@@ -43,13 +43,16 @@ struct outcome {
 };
 
 // Runs the program in `dir` with `args` and no display; with `script`, FRACTAIS_SCRIPT
-// names a script that would start a log the moment its host opened.
-outcome run_with_args(const std::string& dir, const std::vector<std::string>& args, bool script) {
+// names a script that would start a log the moment its host opened. `locale` and
+// `language` as testsupport::in_locale takes them.
+outcome run_with_args(const std::string& dir, const std::vector<std::string>& args, bool script,
+                      const char* locale = nullptr, const char* language = nullptr) {
   const std::string script_path = dir + "/script.txt";
   if (script) std::ofstream(script_path) << "log events.log\nwait 3000\nclose\n";
   const std::string out_path = dir + "/stdout.txt", err_path = dir + "/stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
+    testsupport::in_locale(locale, language);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     if (script)
@@ -114,6 +117,40 @@ TEST(CommandLine, HelpVersionAndBadArgumentsOpenNothing) {
         EXPECT_EQ(r.err, "");
       }
     }
+}
+
+// --help and the refusal of an argument in the user's language; under C as they are.
+TEST(CommandLine, HelpAndRefusalsInTheUsersLanguage) {
+  const struct {
+    const char* locale;
+    const char* language;
+    const char* usage;    // the first line of --help
+    const char* refusal;  // the first line for --bogus
+  } cases[] = {
+      {nullptr, nullptr, "Usage: fractais [--help | --version]",
+       "fractais: unknown argument \"--bogus\""},
+      {nullptr, "pt", "Usage: fractais [--help | --version]",
+       "fractais: unknown argument \"--bogus\""},
+      {"C.UTF-8", "en", "Usage: fractais [--help | --version]",
+       "fractais: unknown argument \"--bogus\""},
+      {"C.UTF-8", "pt", "Uso: fractais [--help | --version]",
+       "fractais: argumento desconhecido \"--bogus\""},
+      {"C.UTF-8", "pt_PT", "Uso: fractais [--help | --version]",
+       "fractais: argumento desconhecido \"--bogus\""},
+  };
+  const auto first_line = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.locale ? c.locale : "C")
+                                    << " LANGUAGE=" << (c.language ? c.language : "(none)"));
+    const std::string dir = scratch_dir("commandline_language");
+    const outcome help = run_with_args(dir, {"--help"}, false, c.locale, c.language);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(first_line(help.out), c.usage);
+    const outcome bad = run_with_args(dir, {"--bogus"}, false, c.locale, c.language);
+    EXPECT_EQ(bad.code, 64);
+    EXPECT_EQ(first_line(bad.err), c.refusal);
+    EXPECT_EQ(bad.err.substr(bad.err.find('\n') + 1), help.out);
+  }
 }
 
 // On a terminal the credit lines come in colour, and the last one is ended so that the

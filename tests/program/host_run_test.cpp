@@ -51,6 +51,7 @@ std::pair<int, std::string> run_with(const std::string& dir, const std::function
   std::string err_path = dir + "/stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
+    testsupport::in_locale();
     prepare();
     if (chdir(dir.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
     execl(FRACTAIS_EXE, FRACTAIS_EXE, static_cast<char*>(nullptr));

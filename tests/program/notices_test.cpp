@@ -129,4 +129,42 @@ TEST(Notices, EveryOutcomeOfADataFileIsToldWithItsNameAtItsBeep) {
   }
 }
 
+// The notices come in the user's language where the locale names one, and stay as they are
+// under C, whatever LANGUAGE says (the C locale has no other language).
+TEST(Notices, ComeInTheUsersLanguage) {
+  const struct {
+    const char* locale;
+    const char* language;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {nullptr,
+       nullptr,
+       {"mand.2 guardado: 90 000 pontos", "mand.0 danificado", "julia.0 não existe"}},
+      {nullptr,
+       "en",
+       {"mand.2 guardado: 90 000 pontos", "mand.0 danificado", "julia.0 não existe"}},
+      {"C.UTF-8",
+       "pt",
+       {"mand.2 guardado: 90 000 pontos", "mand.0 danificado", "julia.0 não existe"}},
+      {"C.UTF-8",
+       "en",
+       {"mand.2 saved: 90 000 points", "mand.0 damaged", "julia.0 does not exist"}},
+      {"C.UTF-8",
+       "de:en_GB",
+       {"mand.2 saved: 90 000 points", "mand.0 damaged", "julia.0 does not exist"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.locale ? c.locale : "C")
+                                    << " LANGUAGE=" << (c.language ? c.language : "(none)"));
+    const std::string dir = scratch_dir("notices_language");
+    write_words(dir + "/mand.0", {-1, 0, 0, 300, 300});
+    const std::string script = "log log.txt\n" + enter_mandelbrot() + kCdn + kRender +
+                               leave_screen() + enter_viewer().substr(10) + kGo1 + kGo2 +
+                               leave_and_end();
+    const auto r = run_program(dir, script, [&] { testsupport::in_locale(c.locale, c.language); });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(notice_texts(dir + "/log.txt"), c.notices);
+  }
+}
+
 }  // namespace

@@ -25,6 +25,12 @@ std::string scratch_dir(const std::string& name) {
   return p.string();
 }
 
+void in_locale(const char* locale, const char* language) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"}) unsetenv(name);
+  setenv("LC_ALL", locale ? locale : "C", 1);
+  if (language) setenv("LANGUAGE", language, 1);
+}
+
 void without_permission_override() {
   if (geteuid() == 0) {
     for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
@@ -72,6 +78,7 @@ run_result run_program(const std::string& exe, const std::string& dir, const std
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     setenv("FRACTAIS_SCRIPT", script_path.c_str(), 1);
+    in_locale();
     if (!freopen(out_path.c_str(), "w", stdout)) _exit(127);
     if (!freopen(err_path.c_str(), "w", stderr)) _exit(127);
     in_child();

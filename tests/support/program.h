@@ -30,6 +30,12 @@ run_result run_program(const std::string& dir, const std::string& script,
 run_result run_program(const std::string& exe, const std::string& dir, const std::string& script,
                        const std::function<void()>& in_child);
 
+// For a child about to run a program: its locale for messages. `locale` nullptr: the C
+// locale, in which every text stays in the language of its id (what every test but the
+// language's own expects, whatever the machine's locale); otherwise `locale` (C.UTF-8)
+// with LANGUAGE set to `language` when not nullptr.
+void in_locale(const char* locale = nullptr, const char* language = nullptr);
+
 // For `in_child`: permissions hold also when the tests run as root, as the capabilities
 // that pass over them are given up for good in the child. Exit 77 when that cannot be
 // done (a file of mode 0444 in the current folder could still be opened for writing).

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/program.h"
+
 namespace tooltest {
 
 namespace {
@@ -27,6 +29,7 @@ pid_t start(const std::string& dir, const std::vector<std::string>& args,
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+    testsupport::in_locale();
     if (in_child) in_child();
     // FRACTAIS_TOOL_EXE tries the tests on another build of the tool.
     const char* exe = std::getenv("FRACTAIS_TOOL_EXE");

@@ -713,6 +713,40 @@ TEST(ToolHelp, TheToolAndEveryCommand) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// --help and the messages in the user's language; under C, and with LANGUAGE alone (the
+// C locale has no other language), as they are written. A name from outside stays
+// escaped in a translated line.
+TEST(ToolLanguage, HelpAndMessagesInTheUsersLanguage) {
+  const struct {
+    const char* locale;
+    const char* language;
+    const char* usage;  // the help's first line but one
+    const char* refusal;
+  } cases[] = {
+      {nullptr, nullptr, "Usage: fractais-tool [OPTIONS] [SUBCOMMAND]",
+       "fractais-tool: notas\\x1B[2J.txt: unknown file kind"},
+      {nullptr, "pt", "Usage: fractais-tool [OPTIONS] [SUBCOMMAND]",
+       "fractais-tool: notas\\x1B[2J.txt: unknown file kind"},
+      {"C.UTF-8", "en", "Usage: fractais-tool [OPTIONS] [SUBCOMMAND]",
+       "fractais-tool: notas\\x1B[2J.txt: unknown file kind"},
+      {"C.UTF-8", "pt", "Uso: fractais-tool [OPÇÕES] [COMANDO]",
+       "fractais-tool: notas\\x1B[2J.txt: tipo de ficheiro desconhecido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.locale ? c.locale : "C")
+                                    << " LANGUAGE=" << (c.language ? c.language : "(none)"));
+    const std::string dir = scratch_dir("tool_language");
+    const auto in_locale = [&] { testsupport::in_locale(c.locale, c.language); };
+    const result help = tool(dir, {"--help"}, in_locale);
+    EXPECT_EQ(help.code, 0);
+    const size_t second = help.out.find('\n') + 1;
+    EXPECT_EQ(help.out.substr(second, help.out.find('\n', second) - second), c.usage);
+    const result refused = tool(dir, {"info", "notas\x1b[2J.txt"}, in_locale);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err.substr(0, std::string(c.refusal).size()), c.refusal) << refused.err;
+  }
+}
+
 // -o - writes the PNG or the data file to standard output, byte for byte the file's, and
 // no file.
 TEST(ToolPng, DashIsStandardOutput) {

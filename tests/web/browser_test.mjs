@@ -13,6 +13,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { desktopCases } from './desktop_cases.mjs';
 import { instantClickCases, touchCases } from './input_cases.mjs';
+import { languageCases } from './language_cases.mjs';
 import { offlineCases } from './offline_cases.mjs';
 import { pageCases, sharpCases } from './page_cases.mjs';
 import { storeCases, tabsCases } from './store_cases.mjs';
@@ -50,6 +51,7 @@ try {
   if (wanted('store')) await storeCases(browser, url);
   if (wanted('tabs')) await tabsCases(browser, url);
   if (wanted('offline')) await offlineCases(browser, site);
+  if (wanted('language')) await languageCases(browser, url);
 } finally {
   await browser.close();
   server.kill();

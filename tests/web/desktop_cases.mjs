@@ -15,7 +15,7 @@ const kViewerShowLeft = click(150, 200, 20, 500);
 
 export async function desktopCases(browser, url, figures) {
   const context = await browser.newContext({ viewport: { width: 1920, height: 1080 },
-                                             acceptDownloads: true });
+                                             acceptDownloads: true, locale: 'pt-PT' });
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error on the page', e.message));
   const ui = new Explorer(page);

@@ -20,12 +20,15 @@ async function keptFiles(page, least) {
   }, least);
 }
 
+// The files of the site the service worker keeps (kSite in web/sw.js).
+const kSiteFiles = 14;
+
 export async function offlineCases(browser, site) {
   const { server, url } = await serve(site);
   const { context, page, ui } = await openPage(browser, url,
                                               { viewport: { width: 1280, height: 720 } });
   try {
-    const kept = await keptFiles(page, 12);
+    const kept = await keptFiles(page, kSiteFiles);
     server.kill();
     await context.setOffline(true);
     await page.reload();
@@ -37,7 +40,7 @@ export async function offlineCases(browser, site) {
     await ui.click(250, 210, 20, 0);
     let stored = true;
     await ui.waitForStore(before, 30000).catch(() => { stored = false; });
-    check(kept.length >= 12 && intro === 0 && menu === 0 && stored &&
+    check(kept.length >= kSiteFiles && intro === 0 && menu === 0 && stored &&
           (await ui.links()).includes('mand.2'),
           'with no network after one visit: the intro, the menu, and a rendering is stored',
           `${kept.length} files kept; intro ${intro}, menu ${menu} pixels differ`);
@@ -61,7 +64,7 @@ async function siteUpdateCases(browser, site) {
     for (const suffix of ['.gz', '.br']) fs.rmSync(file + suffix, { force: true });
   };
   try {
-    const first = await keptFiles(page, 12);
+    const first = await keptFiles(page, kSiteFiles);
     // Queries on the site's files, and a file that is not the site's.
     const queried = await page.evaluate(async () => {
       for (let v = 1; v <= 5; ++v) await fetch(`page.css?v=${v}`);
@@ -70,7 +73,7 @@ async function siteUpdateCases(browser, site) {
       const keys = await (await caches.open('fractais')).keys();
       return keys.map((r) => r.url);
     });
-    check(first.length === 12 && queried.length === 12 &&
+    check(first.length === kSiteFiles && queried.length === kSiteFiles &&
           queried.every((u) => !u.includes('?')) && !queried.some((u) => u.endsWith('no-such-file.js')),
           'the worker keeps each file of the site once, under its path',
           `${first.length} then ${queried.length}: ${queried.filter((u) => u.includes('?')).join(' ')}`);
@@ -94,7 +97,7 @@ async function siteUpdateCases(browser, site) {
       }
     });
     check(updated === 1, 'a new build of the site reaches the page on its next load');
-    check(!dropped.some((u) => u.endsWith('/gone.js')) && dropped.length === 12,
+    check(!dropped.some((u) => u.endsWith('/gone.js')) && dropped.length === kSiteFiles,
           'the new worker drops what the site no longer has', dropped.join(' '));
   } finally {
     server.kill();

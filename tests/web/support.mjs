@@ -266,10 +266,11 @@ export class Explorer {
   async links() { return this.page.locator('#links a').allInnerTexts(); }
 }
 
-// A new browser context (`options` as Playwright takes them) with the page at `url`,
-// once the menu shows (`atMenu`: the pixels that still differ from it after 6 s).
+// A new browser context (`options` as Playwright takes them; a browser asking for
+// Portuguese unless they say otherwise) with the page at `url`, once the menu shows
+// (`atMenu`: the pixels that still differ from it after 6 s).
 export async function openPage(browser, url, options) {
-  const context = await browser.newContext(options);
+  const context = await browser.newContext({ locale: 'pt-PT', ...options });
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error on the page', e.message));
   const ui = new Explorer(page);

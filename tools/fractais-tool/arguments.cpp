@@ -18,11 +18,12 @@ constexpr int kMaxSide = 20000;
 constexpr long long kMostThreads = 1024;
 
 int16_t word(const std::string& name, const std::string& text) {
-  return int16_t(number(name, text, -32768, 32767, "16 bits: -32768 to 32767", unit::hundredths));
+  return int16_t(
+      number(name, text, -32768, 32767, host::tr("16 bits: -32768 to 32767"), unit::hundredths));
 }
 
 long long within(const std::string& name, const std::string& text, long long lo, long long hi) {
-  return number(name, text, lo, hi, std::to_string(lo) + " to " + std::to_string(hi));
+  return number(name, text, lo, hi, host::trf("%lld to %lld", lo, hi));
 }
 
 // `message` (translated) unless `given`.
@@ -144,7 +145,7 @@ imagejob checkimage(const imagearguments& a) {
   j.aa = int(within("--aa", a.aa, 1, 8));
   const long long t = a.threads.empty()
                           ? std::max(1u, std::thread::hardware_concurrency())
-                          : number("--threads", a.threads, 1, LLONG_MAX, "at least 1");
+                          : number("--threads", a.threads, 1, LLONG_MAX, host::tr("at least 1"));
   j.threads = int(std::min(t, kMostThreads));
   j.w = checkwindow(a.window, j.size, j.aa);
   j.out = a.out;

@@ -17,14 +17,15 @@ datafile readdatafile(const std::string& path, datakind kind) {
   d.path = path;
   d.kind = kind != datakind::none ? kind : kindofname(path.c_str());
   if (d.kind == datakind::none)
-    throw failure(path +
-                  ": unknown file kind (names are mand.N, julia.N and julia.dem; "
-                  "--kind mand, julia or map reads a file of another name)");
+    throw failure(
+        host::trf("%s: unknown file kind (names are mand.N, julia.N and julia.dem; "
+                  "--kind mand, julia or map reads a file of another name)",
+                  path.c_str()));
 
   // Read-only is enough: the tool writes nothing to the files it reads.
   const input_file f = openinput(path);
   struct stat st;
-  if (fstat(fileno(f.get()), &st) != 0) fail_errno("cannot read", path);
+  if (fstat(fileno(f.get()), &st) != 0) fail_errno("cannot read %s", path);
   d.length = uintmax_t(st.st_size);
 
   if (d.kind == datakind::julia) {
@@ -56,7 +57,7 @@ datafile readdatafile(const std::string& path, datakind kind) {
   });
   if (std::ferror(f.get())) {
     if (errno == 0) errno = EIO;
-    fail_errno("cannot read", path);
+    fail_errno("cannot read %s", path);
   }
   return d;
 }

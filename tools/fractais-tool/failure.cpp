@@ -11,13 +11,15 @@
 
 namespace tool {
 
-void fail_errno(const std::string& action, const std::string& path) {
-  throw failure(action + " " + path + ": " + std::strerror(errno));
+void fail_errno(const char* action, const std::string& path) {
+  const int error = errno;
+  const std::string done = host::trf(action, path.c_str());
+  throw failure(done + ": " + std::strerror(error));
 }
 
 void report(const std::string& what) {
   std::fflush(stdout);
-  std::fprintf(stderr, "fractais-tool: %s\n", host::escaped(what).c_str());
+  std::fprintf(stderr, "fractais-tool: %s\n", host::escaped_line(what).c_str());
 }
 
 int closestdout(int code) {

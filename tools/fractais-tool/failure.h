@@ -14,7 +14,8 @@ struct failure : std::runtime_error {
 };
 
 // The message of the last failed system call on `path`: "cannot write x.png: No space left".
-[[noreturn]] void fail_errno(const std::string& action, const std::string& path);
+// `action` is the message's id, with %s where the path goes ("cannot write %s").
+[[noreturn]] void fail_errno(const char* action, const std::string& path);
 
 // `what` as the tool's one line on standard error, "fractais-tool: " before it and the
 // bytes of any name in it that a terminal would act on escaped.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/messages.h"
 #include "render/kernel.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
@@ -30,9 +31,10 @@ void image(const window& w, imagesize size, int aa, int threads, const std::stri
   const int64_t worth = std::max<int64_t>(samples / kSamplesAThread, 1);
   const int used = int(std::min<int64_t>(threads, worth));
   if (verbose)
-    report(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
-           std::to_string(aa) + "x" + std::to_string(aa) + " samples a pixel, kernel " +
-           kernel::chosen() + ", " + std::to_string(used) + (used == 1 ? " thread" : " threads"));
+    report(used == 1 ? host::trf("%dx%d, %dx%d samples a pixel, kernel %s, %d thread", size.width,
+                                 size.height, aa, aa, kernel::chosen(), used)
+                     : host::trf("%dx%d, %dx%d samples a pixel, kernel %s, %d threads", size.width,
+                                 size.height, aa, aa, kernel::chosen(), used));
   progress bar(size.height);
   writepng(
       out, p.shape(), used, [&](int y, uint8_t* bytes) { p.row(y, bytes); },

@@ -23,11 +23,11 @@ struct kindwords {
 kindwords words(datakind k) {
   switch (k) {
     case datakind::mandelbrot:
-      return {"mandelbrot", "Mandelbrot picture"};
+      return {"mandelbrot", host::tr("Mandelbrot picture")};
     case datakind::julia:
-      return {"julia", "Julia picture"};
+      return {"julia", host::tr("Julia picture")};
     case datakind::map:
-      return {"map", "map of the Julia screen (Mandelbrot layout)"};
+      return {"map", host::tr("map of the Julia screen (Mandelbrot layout)")};
     case datakind::none:
       break;
   }
@@ -108,36 +108,43 @@ std::string astext(const datafile& d) {
   };
   if (d.kind == datakind::julia) {
     const juliaheader& h = d.julia;
-    line("crs", std::to_string(h.crs) + ": real part of c " +
-                    (h.crs == 0 ? "negative" : "zero or positive"));
-    line("cr", std::to_string(h.cr) + ": its magnitude, hundredths");
-    line("cis", std::to_string(h.cis) + ": imaginary part of c " +
-                    (h.cis == 0 ? "negative" : "zero or positive"));
-    line("ci", std::to_string(h.ci) + ": its magnitude, hundredths");
+    line("crs", h.crs == 0 ? host::trf("%d: real part of c negative", int(h.crs))
+                           : host::trf("%d: real part of c zero or positive", int(h.crs)));
+    line("cr", host::trf("%d: its magnitude, hundredths", int(h.cr)));
+    line("cis", h.cis == 0 ? host::trf("%d: imaginary part of c negative", int(h.cis))
+                           : host::trf("%d: imaginary part of c zero or positive", int(h.cis)));
+    line("ci", host::trf("%d: its magnitude, hundredths", int(h.ci)));
   }
-  line("rr", std::to_string(v.rr) + ": step between computed points, pixels");
-  line("x1",
-       std::to_string(v.x1) + ": real part of the left column, hundredths (" + decimal(v.x1) + ")");
-  line("x2", std::to_string(v.x2) + ": imaginary part of the top row, hundredths (" +
-                 decimal(v.x2) + ", growing downwards)");
-  line("x3", std::to_string(v.x3) + ": horizontal span of the 300 columns, hundredths (" +
-                 decimal(v.x3) + ")");
-  line("x4", std::to_string(v.x4) + ": vertical span of the 300 rows, hundredths (" +
-                 decimal(v.x4) + ")");
+  line("rr", host::trf("%d: step between computed points, pixels", int(v.rr)));
+  line("x1", host::trf("%d: real part of the left column, hundredths (%s)", int(v.x1),
+                       decimal(v.x1).c_str()));
+  line("x2", host::trf("%d: imaginary part of the top row, hundredths (%s, growing downwards)",
+                       int(v.x2), decimal(v.x2).c_str()));
+  line("x3", host::trf("%d: horizontal span of the 300 columns, hundredths (%s)", int(v.x3),
+                       decimal(v.x3).c_str()));
+  line("x4", host::trf("%d: vertical span of the 300 rows, hundredths (%s)", int(v.x4),
+                       decimal(v.x4).c_str()));
   if (2u * unsigned(word) <= d.length)
-    o << "  view window: " << complex(v.x1, v.x2) << " at the top left to "
-      << complex(v.x1 + v.x3, v.x2 + v.x4) << " at the bottom right\n";
+    o << "  "
+      << host::trf("view window: %s at the top left to %s at the bottom right",
+                   complex(v.x1, v.x2).c_str(), complex(v.x1 + v.x3, v.x2 + v.x4).c_str())
+      << "\n";
   if (d.kind == datakind::julia) o << "  c = " << complex(creal(d.julia), cimag(d.julia)) << "\n";
-  o << "  points: " << d.perside << " x " << d.perside << " = " << d.reading.whole << " expected, "
-    << d.present << " present: ";
+  const auto count = [](int64_t n) { return static_cast<long long>(n); };
+  o << "  "
+    << host::trf("points: %d x %d = %lld expected, %lld present", int(d.perside), int(d.perside),
+                 count(d.reading.whole), count(d.present))
+    << ": ";
   if (d.reading.state == filestate::complete)
-    o << "complete";
+    o << host::tr("complete");
   else
     o << host::trf("incomplete, short by %d", int(d.reading.whole - d.reading.points));
   if (d.extrabytes > 0)
-    o << ", " << d.extrabytes << (d.extrabytes == 1 ? " byte" : " bytes")
-      << " after the last point";
-  o << "\n  file length: " << d.length << " bytes\n";
+    o << ", "
+      << (d.extrabytes == 1 ? host::trf("%lld byte after the last point", count(d.extrabytes))
+                            : host::trf("%lld bytes after the last point", count(d.extrabytes)));
+  o << "\n  " << host::trf("file length: %llu bytes", static_cast<unsigned long long>(d.length))
+    << "\n";
   return o.str();
 }
 
@@ -163,7 +170,7 @@ bool info(const std::vector<std::string>& paths, datakind kind, bool json) {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       if (errno == 0) errno = EIO;
-      fail_errno("cannot write", "standard output");
+      fail_errno("cannot write %s", host::tr("standard output"));
     }
   }
   return all;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "host/messages.h"
 #include "files/datafile.h"
 #include "platform/replace.h"
 #include "tools/fractais-tool/failure.h"
@@ -15,12 +16,12 @@ input_file openinput(const std::string& path) {
   // What stands there comes first in the message, then the system's reason.
   if (why.stands == dos::Standing::folder) {
     errno = EISDIR;
-    fail_errno("cannot read", path);
+    fail_errno("cannot read %s", path);
   }
   if (why.stands == dos::Standing::other)
-    throw failure("cannot read " + path + ": not a regular file");
+    throw failure(host::trf("cannot read %s: not a regular file", path.c_str()));
   errno = why.error;
-  fail_errno("cannot read", path);
+  fail_errno("cannot read %s", path);
 }
 
 }  // namespace tool

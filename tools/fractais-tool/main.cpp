@@ -4,8 +4,8 @@
 // The path of a command: this file declares the commands and their arguments (as text)
 // and turns the parser's complaints into the tool's lines; arguments.cpp checks the
 // arguments and makes the command's values (windows.cpp the window of a picture); the
-// commands are info.cpp, topng.cpp, renderfile.cpp and image.cpp (its pixels in
-// picture.cpp), which write through pngfile.cpp and output.cpp.
+// commands are info.cpp, topng.cpp, renderfile.cpp, image.cpp (its pixels in
+// picture.cpp) and movie.cpp, which write through pngfile.cpp and output.cpp.
 //
 // Exit codes: 0 done, 2 a file, an argument or the output failed (one line on standard
 // error says which; without arguments, the usage).
@@ -23,6 +23,8 @@
 #include "tools/fractais-tool/arguments.h"
 #include "tools/fractais-tool/commands.h"
 #include "tools/fractais-tool/failure.h"
+#include "tools/fractais-tool/help.h"
+#include "tools/fractais-tool/movie.h"
 #include "tools/fractais-tool/values.h"
 
 #ifdef __GLIBC__
@@ -48,16 +50,16 @@ std::vector<std::string> numbersgiven(std::vector<std::string> values) {
 // Usage lines as the tool checks its arguments (CLI11 is told of no required argument, so
 // that an unknown option is named before a missing one): the arguments a command needs
 // are written without brackets.
-class formatter : public CLI::Formatter {
+class formatter : public tool::translated_formatter {
  public:
   std::string make_option_usage(const CLI::Option* o) const override {
-    std::string usage = CLI::Formatter::make_option_usage(o);
+    std::string usage = translated_formatter::make_option_usage(o);
     if (needed.count(o) == 0 || usage.size() < 2 || usage.front() != '[') return usage;
     return usage.substr(1, usage.size() - 2);
   }
   // The numbers an option takes are named ("--c CR CI"), without CLI11's "..." after them.
   std::string make_option_opts(const CLI::Option* o) const override {
-    std::string opts = CLI::Formatter::make_option_opts(o);
+    std::string opts = translated_formatter::make_option_opts(o);
     const std::string more = " ...";
     if (opts.size() >= more.size() &&
         opts.compare(opts.size() - more.size(), more.size(), more) == 0)
@@ -69,21 +71,24 @@ class formatter : public CLI::Formatter {
 
 void addkind(CLI::App* cmd, std::string& kind) {
   cmd->add_option("--kind", kind,
-                  "read every file as this kind, whatever its name: mand, julia, or map "
-                  "(julia.dem's Mandelbrot layout)");
+                  host::tr("read every file as this kind, whatever its name: mand, julia, or "
+                           "map (julia.dem's Mandelbrot layout)"));
 }
 
 // KIND LEFT TOP SPAN and --c, as render and image share them.
 std::vector<CLI::Option*> addwindow(CLI::App* cmd, tool::windowarguments& w) {
-  cmd->add_option("KIND", w.kind, "mand or julia");
+  cmd->add_option("KIND", w.kind, host::tr("mand or julia"));
   std::vector<CLI::Option*> edges = {
-      cmd->add_option("LEFT", w.left, "real part of the left edge, hundredths")->type_name("INT"),
-      cmd->add_option("TOP", w.top,
-                      "imaginary part of the top edge (growing downwards), hundredths")
+      cmd->add_option("LEFT", w.left, host::tr("real part of the left edge, hundredths"))
           ->type_name("INT"),
-      cmd->add_option("SPAN", w.span, "width covered (Julia: the square's side), hundredths")
+      cmd->add_option("TOP", w.top,
+                      host::tr("imaginary part of the top edge (growing downwards), hundredths"))
+          ->type_name("INT"),
+      cmd->add_option("SPAN", w.span,
+                      host::tr("width covered (Julia: the square's side), hundredths"))
           ->type_name("INT")};
-  numbers(cmd->add_option("--c", w.c, "the Julia constant's real and imaginary part, hundredths"),
+  numbers(cmd->add_option("--c", w.c,
+                          host::tr("the Julia constant's real and imaginary part, hundredths")),
           "CR CI");
   return edges;
 }
@@ -125,6 +130,18 @@ std::string footer(const char* dash) {
                               "-2.00); negative values are plain arguments (render mand -200 "
                               "-150 300 --step 2 -o mand.2).")) +
          " " + tool::numberforms() + " " + dash;
+}
+
+// A window's forms as the parser left them: which were given, and their numbers.
+void parsedwindow(tool::windowforms& w, const std::vector<CLI::Option*>& edges,
+                  const CLI::Option* decimals, const CLI::Option* center, const CLI::Option* span) {
+  w.hundredths.edges = given(edges);
+  w.hundredths.c = numbersgiven(w.hundredths.c);
+  w.decimals = numbersgiven(w.decimals);
+  w.center = numbersgiven(w.center);
+  w.windowgiven = decimals->count() > 0;
+  w.centergiven = center->count() > 0;
+  w.spangiven = span->count() > 0;
 }
 
 // Each command: its subcommand and arguments declared on `app`, and, once parsed, its
@@ -244,15 +261,124 @@ struct imagecommand {
   }
   int run() {
     tool::windowforms& w = a.window;
-    w.hundredths.edges = given(edges);
-    w.hundredths.c = numbersgiven(w.hundredths.c);
-    w.decimals = numbersgiven(w.decimals);
-    w.center = numbersgiven(w.center);
-    w.windowgiven = decimals->count() > 0;
-    w.centergiven = center->count() > 0;
-    w.spangiven = span->count() > 0;
+    parsedwindow(w, edges, decimals, center, span);
     const tool::imagejob j = tool::checkimage(a);
     tool::image(j.w, j.size, j.aa, j.threads, j.out, verbose);
+    return 0;
+  }
+};
+
+struct moviecommand {
+  tool::imagearguments first;
+  tool::windowforms last;
+  std::vector<std::string> to, from;
+  std::string seconds, fps = "30", format = "mp4";
+  tool::movieplan plan;
+  CLI::App* cmd = nullptr;
+  std::vector<CLI::Option*> edges;
+  CLI::Option *decimals = nullptr, *center = nullptr, *span = nullptr, *todecimals = nullptr,
+              *tocenter = nullptr, *tospan = nullptr, *formatoption = nullptr;
+
+  void declare(CLI::App& app) {
+    cmd = app.add_subcommand(
+        "movie",
+        host::tr("a zoom from one window to another as an MP4 or WebM video of exact frames"));
+    tool::windowforms& w = first.window;
+    edges = addwindow(cmd, w.hundredths);
+    decimals = numbers(cmd->add_option("--window", w.decimals,
+                                       host::tr("the first window in decimals, as image takes it")),
+                       "LEFT TOP SPAN");
+    center = numbers(cmd->add_option("--center", w.center,
+                                     host::tr("the first window's centre, with --span, as image "
+                                              "takes it")),
+                     "CR CI");
+    span = cmd->add_option("--span", w.span, host::tr("with --center: the first window's span"))
+               ->type_name("S");
+    numbers(cmd->add_option("--to", to, host::tr("the last window, hundredths")), "LEFT TOP SPAN");
+    todecimals = numbers(
+        cmd->add_option("--to-window", last.decimals, host::tr("the last window in decimals")),
+        "LEFT TOP SPAN");
+    tocenter = numbers(cmd->add_option("--to-center", last.center,
+                                       host::tr("the last window's centre, with --to-span")),
+                       "CR CI");
+    tospan = cmd->add_option("--to-span", last.span,
+                             host::tr("with --to-center: the last window's span"))
+                 ->type_name("S");
+    numbers(cmd->add_option("--from", from,
+                            host::tr("the windows (and c) of mand.N or julia.N files, in order, "
+                                     "in place of the windows")),
+            "FILE FILE...");
+    cmd->add_option("--size", first.size, host::tr("width and height in pixels, even (required)"))
+        ->type_name("WxH");
+    cmd->add_option("--seconds", seconds, host::tr("the movie's length (required)"))
+        ->type_name("S");
+    cmd->add_option("--fps", fps, host::tr("frames a second, 1 to 240"))
+        ->capture_default_str()
+        ->type_name("N");
+    cmd->add_option("--aa", first.aa, host::tr("average N x N samples a pixel, 1 to 8"))
+        ->capture_default_str()
+        ->type_name("INT");
+    cmd->add_option("--threads", first.threads, host::tr("threads (default: every core)"))
+        ->type_name("INT");
+    cmd->add_option("--frames", plan.frames,
+                    host::tr("also write the frames as DIR/frame-00001.png... and their windows "
+                             "as DIR/windows.txt (a new folder)"))
+        ->type_name("DIR");
+    formatoption = cmd->add_option("--format", format,
+                                   host::tr("the stream -o - writes: mp4 (fragmented) or webm"))
+                       ->capture_default_str();
+    cmd->add_flag("--quiet", plan.quiet, host::tr("no progress line"));
+    cmd->add_option("-o,--output", first.out,
+                    host::tr("the .mp4 or .webm to write, - for standard output (required)"));
+    cmd->footer(footer(host::tr("-o - writes a fragmented MP4 or a WebM to standard output.")));
+  }
+  int run() {
+    tool::windowforms& w = first.window;
+    parsedwindow(w, edges, decimals, center, span);
+    to = numbersgiven(to);
+    from = numbersgiven(from);
+    if (seconds.empty()) throw failure(host::tr("movie needs --seconds S"));
+    if (format != "mp4" && format != "webm")
+      throw failure(host::trf("--format %s: the formats are mp4 and webm", format.c_str()));
+    if (formatoption->count() > 0 && first.out != "-")
+      throw failure(host::tr("--format is for -o -: a file's extension chooses its format"));
+    plan.seconds = tool::seconds_of(seconds);
+    plan.fps = int(tool::number("--fps", fps, 1, 240, "1 to 240"));
+    plan.format = format == "webm" ? tool::movieformat::webm : tool::movieformat::mp4;
+    if (!from.empty()) {
+      if (from.size() < 2) throw failure(host::tr("--from needs two files or more"));
+      if (!w.hundredths.kind.empty() || w.windowgiven || w.centergiven || !to.empty() ||
+          todecimals->count() || tocenter->count() || !w.hundredths.c.empty())
+        throw failure(
+            host::tr("--from takes the kinds, the windows and c from the files: give it alone"));
+      // The first file stands in for the window, for the checks of the other arguments.
+      w.from = from[0];
+    }
+    const tool::imagejob j = tool::checkimage(first);
+    plan.size = j.size;
+    plan.aa = j.aa;
+    plan.threads = j.threads;
+    plan.out = j.out;
+    if (!from.empty()) {
+      plan.path = tool::moviepath_of(from);
+    } else {
+      last.hundredths = w.hundredths;
+      last.hundredths.edges = int(to.size());
+      if (to.size() == 3) {
+        last.hundredths.left = to[0];
+        last.hundredths.top = to[1];
+        last.hundredths.span = to[2];
+      }
+      last.decimals = numbersgiven(last.decimals);
+      last.center = numbersgiven(last.center);
+      last.windowgiven = todecimals->count() > 0;
+      last.centergiven = tocenter->count() > 0;
+      last.spangiven = tospan->count() > 0;
+      if (to.empty() && !last.windowgiven && !last.centergiven && !last.spangiven)
+        throw failure(host::tr("movie needs its last window: --to, --to-window or --to-center"));
+      plan.path = {j.w, tool::checkwindow(last, j.size, j.aa)};
+    }
+    tool::movie(plan);
     return 0;
   }
 };
@@ -262,30 +388,34 @@ int run(int argc, char** argv) {
                "fractais-tool"};
   const auto usage = std::make_shared<formatter>();
   app.formatter(usage);
+  tool::help_in_users_language(app);
   app.require_subcommand(0, 1);
   // An option given twice takes its last value, as most commands do.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.allow_extras();
-  app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION);
+  app.set_version_flag("--version", "fractais-tool " FRACTAIS_VERSION,
+                       host::tr("Display program version information and exit"));
   app.footer(footer(host::tr("-o - writes the output to standard output.")));
   infocommand info;
   pngcommand png;
   rendercommand render;
   imagecommand image;
+  moviecommand movie;
   info.declare(app, *usage);
   png.declare(app, *usage);
   render.declare(app, *usage);
   image.declare(app);
-  for (CLI::App* cmd : {info.cmd, png.cmd, render.cmd, image.cmd}) cmd->allow_extras();
+  movie.declare(app);
+  for (CLI::App* cmd : {info.cmd, png.cmd, render.cmd, image.cmd, movie.cmd}) cmd->allow_extras();
 
   if (argc < 2) {
     std::fputs(app.help().c_str(), stderr);
     return tool::kFailed;
   }
-  const std::set<std::string> commands = {"info", "png", "render", "image"};
+  const std::set<std::string> commands = {"info", "png", "render", "image", "movie"};
   if (argv[1][0] != '-' && commands.count(argv[1]) == 0)
-    throw failure(host::trf("unknown command \"%s\" (the commands are info, png, render and image)",
-                            argv[1]));
+    throw failure(host::trf(
+        "unknown command \"%s\" (the commands are info, png, render, image and movie)", argv[1]));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -294,17 +424,20 @@ int run(int argc, char** argv) {
   }
   refuseextras(app);
   if (app.get_subcommands().empty())
-    throw failure(host::tr("give a command: info, png, render or image (fractais-tool --help)"));
+    throw failure(
+        host::tr("give a command: info, png, render, image or movie (fractais-tool --help)"));
   refuseextras(*app.get_subcommands()[0]);
   if (*info.cmd) return info.run();
   if (*png.cmd) return png.run();
   if (*render.cmd) return render.run();
+  if (*movie.cmd) return movie.run();
   return image.run();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::start_messages();
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // failed write, as under the program's machine, instead of the signal ending the tool.
   dos::take_file_size_signal();

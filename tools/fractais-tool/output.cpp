@@ -26,14 +26,14 @@ namespace {
 mode_t replaceable(const std::string& path) {
   if (fs::path(path).filename().empty()) {
     errno = EISDIR;
-    fail_errno("cannot write", path);
+    fail_errno("cannot write %s", path);
   }
   const dos::Replaceable what = dos::may_replace(path.c_str());
   if (what.stands == dos::Standing::other)
-    throw failure("cannot write " + path + ": not a regular file");
+    throw failure(host::trf("cannot write %s: not a regular file", path.c_str()));
   if (what.error != 0) {
     errno = what.error;
-    fail_errno("cannot write", path);
+    fail_errno("cannot write %s", path);
   }
   if (what.stands == dos::Standing::regular) return what.mode;
   const mode_t mask = umask(0);
@@ -79,7 +79,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
     fd = mkstemp(t.data());
     if (fd >= 0) guarded_ = dos::guard_leftover(t.data(), dos::Leftover::file);
   }
-  if (fd < 0) fail_errno("cannot write", path_);
+  if (fd < 0) fail_errno("cannot write %s", path_);
   temp_ = t.data();
   fchmod(fd, mode_);
   f_ = fdopen(fd, "wb");
@@ -88,7 +88,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
     close(fd);
     drop_temporary();
     errno = why;
-    fail_errno("cannot write", path_);
+    fail_errno("cannot write %s", path_);
   }
 }
 
@@ -106,10 +106,11 @@ void output_file::drop_temporary() {
 }
 
 void output_file::write_failed(const std::string& why) {
-  const std::string shown = path_ == kStandardOutput ? "standard output" : path_;
-  if (errno == 0 && !why.empty()) throw failure("cannot write " + shown + ": " + why);
+  const std::string shown = path_ == kStandardOutput ? host::tr("standard output") : path_;
+  if (errno == 0 && !why.empty())
+    throw failure(host::trf("cannot write %s: %s", shown.c_str(), why.c_str()));
   if (errno == 0) errno = EIO;
-  fail_errno("cannot write", shown);
+  fail_errno("cannot write %s", shown);
 }
 
 void output_file::commit() {
@@ -134,7 +135,7 @@ void output_file::commit() {
       temp_.clear();
     }
   }
-  if (!temp_.empty()) fail_errno("cannot write", path_);
+  if (!temp_.empty()) fail_errno("cannot write %s", path_);
 }
 
 scratch_folder::scratch_folder(const std::string& path)
@@ -147,8 +148,8 @@ scratch_folder::scratch_folder(const std::string& path)
     if (made) guarded_ = dos::guard_leftover(t.data(), dos::Leftover::folder);
   }
   if (!made && path == kStandardOutput)
-    fail_errno("cannot make a working folder in", fs::path(t.data()).parent_path().string());
-  if (!made) fail_errno("cannot write", path);
+    fail_errno("cannot make a working folder in %s", fs::path(t.data()).parent_path().string());
+  if (!made) fail_errno("cannot write %s", path);
   dir_ = t.data();
 }
 
@@ -162,7 +163,7 @@ scratch_folder::~scratch_folder() {
 void scratch_folder::move_out(const std::string& name, const std::string& path) {
   const std::string from = (fs::path(dir_) / name).string();
   if (chmod(from.c_str(), mode_) != 0 || std::rename(from.c_str(), path.c_str()) != 0)
-    fail_errno("cannot write", path);
+    fail_errno("cannot write %s", path);
 }
 
 }  // namespace tool

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "files/datafile.h"
+#include "host/messages.h"
 #include "render/exact.h"
 #include "render/render.h"
 #include "shell/controls/state.h"
@@ -31,7 +32,7 @@ namespace {
 class inside {
  public:
   explicit inside(const std::string& dir) : back_(open(".", O_RDONLY | O_DIRECTORY)) {
-    if (back_ < 0 || chdir(dir.c_str()) != 0) fail_errno("cannot enter", dir);
+    if (back_ < 0 || chdir(dir.c_str()) != 0) fail_errno("cannot enter %s", dir);
   }
   ~inside() {
     if (fchdir(back_) != 0) std::abort();  // nothing after it could find its files
@@ -59,7 +60,7 @@ void copyto(const std::string& path, output_file& out) {
   errno = 0;
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, in.get())) > 0;)
     if (std::fwrite(buf, 1, n, out.stream()) != n) out.write_failed();
-  if (std::ferror(in.get())) fail_errno("cannot read", path);
+  if (std::ferror(in.get())) fail_errno("cannot read %s", path);
 }
 
 }  // namespace
@@ -70,9 +71,16 @@ void render(const hundredths_window& v, int16_t step, const std::string& out) {
   const datakind named = kindofname(out.c_str());
   if (named != datakind::none && named != (v.julia ? datakind::julia : datakind::mandelbrot))
     throw failure(
-        "cannot write " + out + ": the name is one of a " +
-        (named == datakind::julia ? "Julia data file" : "Mandelbrot-layout file") +
-        (v.julia ? " (a Julia rendering is julia.N)" : " (a Mandelbrot rendering is mand.N)"));
+        named == datakind::julia
+            ? host::trf("cannot write %s: the name is one of a Julia data file (a Mandelbrot "
+                        "rendering is mand.N)",
+                        out.c_str())
+        : v.julia ? host::trf("cannot write %s: the name is one of a Mandelbrot-layout file (a "
+                              "Julia rendering is julia.N)",
+                              out.c_str())
+                  : host::trf("cannot write %s: the name is one of a Mandelbrot-layout file (a "
+                              "Mandelbrot rendering is mand.N)",
+                              out.c_str()));
 
   // Standard output is taken (and refused on a terminal) before anything is rendered.
   std::unique_ptr<output_file> piped;
@@ -102,7 +110,7 @@ void render(const hundredths_window& v, int16_t step, const std::string& out) {
   if (!wholeandsynced((fs::path(scratch.path()) / name).string(), length)) {
     // The renderer looked for an earlier file of its name (ENOENT) before it wrote.
     errno = why != 0 && why != ENOENT ? why : (errno != 0 && errno != ENOENT ? errno : EIO);
-    fail_errno("cannot write", out);
+    fail_errno("cannot write %s", out);
   }
   if (piped) {
     copyto(scratch.path() + "/" + name, *piped);

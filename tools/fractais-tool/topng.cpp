@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/messages.h"
 #include "files/datafile.h"
 #include "devices/graphics.h"
 #include "files/pcx.h"
@@ -67,7 +68,8 @@ std::vector<uint8_t> pcxpicture(const std::string& path) {
     const input_file f = openinput(path);
     uint8_t header[128] = {};
     if (std::fread(header, 1, sizeof header, f.get()) != sizeof header || !fullscreen(header))
-      throw failure(path + ": damaged picture: not a 640 x 480 PCX picture of four planes");
+      throw failure(host::trf("%s: damaged picture: not a 640 x 480 PCX picture of four planes",
+                              path.c_str()));
   }
   startmachine();
   // Loaded over two backgrounds: the bytes the file does not reach keep them, so the two
@@ -75,7 +77,8 @@ std::vector<uint8_t> pcxpicture(const std::string& path) {
   const std::string absolute = fs::absolute(path).string();
   std::vector<uint8_t> screen = loaded(absolute, 0);
   if (loaded(absolute, 15) != screen)
-    throw failure(path + ": damaged picture: the file ends before its last row");
+    throw failure(
+        host::trf("%s: damaged picture: the file ends before its last row", path.c_str()));
   return screen;
 }
 

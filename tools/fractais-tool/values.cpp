@@ -79,20 +79,23 @@ long double decimalnumber(const std::string& name, const std::string& text) {
 
 long long number(const std::string& name, const std::string& text, long long lo, long long hi,
                  const std::string& range, unit u) {
-  const std::string what = name + " " + text;
   if (!digits(text, text.rfind('-', 0) == 0 ? 1 : 0)) {
-    std::string hint;
     long long h = 0;
     if (u == unit::hundredths && hundredths_of(text, &h))
-      hint = ": values are in hundredths (" + std::to_string(h) + " means " + decimal(int(h)) + ")";
-    else if (u == unit::hundredths && text.find_first_of(".,") != std::string::npos)
-      hint = ": values are in hundredths (-200 means -2.00)";
-    throw failure(what + " is not a whole decimal number" + hint);
+      throw failure(
+          host::trf("%s %s is not a whole decimal number: values are in hundredths (%lld means %s)",
+                    name.c_str(), text.c_str(), h, decimal(int(h)).c_str()));
+    if (u == unit::hundredths && text.find_first_of(".,") != std::string::npos)
+      throw failure(host::trf(
+          "%s %s is not a whole decimal number: values are in hundredths (-200 means -2.00)",
+          name.c_str(), text.c_str()));
+    throw failure(host::trf("%s %s is not a whole decimal number", name.c_str(), text.c_str()));
   }
   long long v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || v < lo || v > hi)
-    throw failure(what + " is out of range (" + range + ")");
+    throw failure(
+        host::trf("%s %s is out of range (%s)", name.c_str(), text.c_str(), range.c_str()));
   return v;
 }
 
