@@ -277,7 +277,7 @@ bool finished(void* self, moviecodec_status* status) {
 
 void closed(void* self) { delete static_cast<encoder*>(self); }
 
-const moviecodec kCodec = {opened, added, finished, closed};
+constexpr moviecodec kCodec = {opened, added, finished, closed};
 
 }  // namespace
 
