@@ -11,8 +11,10 @@
 # make bench  every benchmark; make bench-smoke  each run once (CI), figures unchecked
 # make bench-peers  image against Debian's fractalnow and gmic, one table (README)
 # make bench-movie  movie against image a frame and ffmpeg, one table (README)
-# make tidy  the checks of .clang-tidy over every source file of the build
-# make lint  formatting (clang-format), shell scripts (shellcheck), Python scripts (pyflakes)
+# make tidy  cppcheck (scripts/cppcheck.sh) and the checks of .clang-tidy over every source
+#            file of the build
+# make lint  formatting (clang-format), shell scripts (shellcheck), Python scripts (pyflakes),
+#            CMake files (cmake-lint), JavaScript (ESLint)
 # make test-clang  the program and its tests built with clang 14, warnings as errors, and run
 # make soak  SOAK_SCRIPTS random mouse scripts of SOAK_EVENTS events against the sanitized build
 # make soak-coverage  the soak against a gcov build: the line coverage it reaches
@@ -139,8 +141,10 @@ soak: sanitize-build
 soak-coverage: test-deps deps
 	tests/soak/coverage.sh $(COVERAGE_BUILD) $(SOAK_SCRIPTS) $(SOAK_EVENTS) $(JOBS)
 
-# Reads the build's compile_commands.json; nothing needs to be built first.
+# Reads the build's compile_commands.json; nothing needs to be built first. cppcheck first
+# (seconds), then clang-tidy.
 tidy: tidy-deps configure
+	@JOBS=$(JOBS) scripts/cppcheck.sh $(BUILD)
 	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet > $(BUILD)/tidy.log 2>&1 || \
 	  { grep -v 'warnings generated' $(BUILD)/tidy.log; exit 1; }
 	@echo "clang-tidy: no findings"

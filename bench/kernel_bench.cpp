@@ -66,7 +66,7 @@ const window kWindows[] = {
 };
 const char* const kNames[] = {"MandelStart", "JuliaStart", "JuliaZero", "MandelFromZeroRow"};
 
-void kernelrows(benchmark::State& state, int w, kernel::rows k) {
+void kernelrows(benchmark::State& state, int w, const kernel::rows& k) {
   for (auto _ : state) benchmark::DoNotOptimize(kWindows[w].rows(k));
   state.counters["unproven_per_million"] = kWindows[w].unproven();
 }

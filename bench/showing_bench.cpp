@@ -29,7 +29,7 @@ std::string stepone_file() {
   showcursor();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fractais-bench";
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / "mand.show").string();
+  std::string path = (dir / "mand.show").string();
   FILE* f = openforwrite(path.c_str());
   writeviewheader(f, viewheader{1, -200, -150, 300, 300});
   scan(1, [&](int16_t i, int16_t j) {

@@ -23,8 +23,8 @@
 // The driver image the program links in; its first word is the driver number.
 const int EGAVGA_driver[] = {VGA};
 
-graphicsdetail::State graphicsdetail::state;
-using graphicsdetail::State;
+graphicsdetail::drawstate graphicsdetail::state;
+using graphicsdetail::drawstate;
 using graphicsdetail::state;
 
 namespace {
@@ -101,7 +101,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
     *graphdriver = VGA;
     *graphmode = VGAHI;
   }
-  state = State{};
+  state = drawstate{};
   state.open = true;
   load_mode_palette();
   cleardevice();

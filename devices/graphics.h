@@ -59,7 +59,7 @@ int getmaxy();
 // a renderer calls both for every point.
 namespace graphicsdetail {
 
-struct State {
+struct drawstate {
   bool open = false;
   int color = 15;
   int fill_pattern = SOLID_FILL;
@@ -68,7 +68,7 @@ struct State {
   int text_horiz = LEFT_TEXT;
   int text_vert = TOP_TEXT;
 };
-extern State state;
+extern drawstate state;
 
 // Colours are taken modulo 16.
 inline uint8_t colour_index(int color) { return uint8_t(color & 15); }

@@ -88,7 +88,7 @@ int16_t writefailed() {
   return 0;
 }
 
-FILE* openforread(const char* name, Unreadable* why) {
+FILE* openforread(const char* name, unreadable* why) {
   // Without O_NONBLOCK opening a FIFO would wait for a writer; the file is read only when
   // it is a regular one.
   const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -96,8 +96,8 @@ FILE* openforread(const char* name, Unreadable* why) {
   if (fd < 0) {
     if (why != nullptr) {
       const int error = errno;
-      *why = stat(name, &st) == 0 ? Unreadable{dos::standing_of(st.st_mode), error}
-                                  : Unreadable{dos::Standing::unknown, errno};
+      *why = stat(name, &st) == 0 ? unreadable{dos::standing_of(st.st_mode), error}
+                                  : unreadable{dos::Standing::unknown, errno};
       errno = error;
     }
     return nullptr;

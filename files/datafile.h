@@ -138,12 +138,12 @@ unfinishedsave giveupunfinishedsave();
 // file (a FIFO is not waited on), errno then saying why: the open's reason, EINVAL for
 // what is no regular file. `why`, when given, also gets what stands at the name, for a
 // message that tells it.
-struct Unreadable {
+struct unreadable {
   dos::Standing stands;  // a link followed; `unknown` when the system cannot tell
   int error;             // the open's reason (the stat's for `unknown`); EIO when what was opened
                          // is a regular file that still could not be read
 };
-FILE* openforread(const char* name, Unreadable* why = nullptr);
+FILE* openforread(const char* name, unreadable* why = nullptr);
 viewheader readviewheader(FILE* f);
 juliaheader readjuliaheader(FILE* f);
 // The next word, -1 past the end.

@@ -34,7 +34,7 @@ class PacedHost : public Host {
  public:
   static constexpr uint32_t kPollsPerCheck = 128;
 
-  explicit PacedHost(Pacing pacing) : pacing_(pacing) {}
+  explicit PacedHost(const Pacing& pacing) : pacing_(pacing) {}
 
   void attach(FrameSource* source) override { source_ = source; }
   void sleep_ms(uint32_t ms) override;

@@ -15,9 +15,9 @@ constexpr int kColumns = 8;
 constexpr int kBlocks = 256 / kGlyphsPerLine;
 constexpr std::size_t kLineLength = kGlyphsPerLine * (kColumns + 1) - 1;
 
-using Block = std::array<std::string_view, kRows>;
+using sheetblock = std::array<std::string_view, kRows>;
 
-constexpr Block kSheet[kBlocks] = {
+constexpr sheetblock kSheet[kBlocks] = {
     // 00       01 ☺     02 ☻     03 ♥     04 ♦     05 ♣     06 ♠     07 •
     {"........ ..####.. ..####.. ........ ...#.... ..###... ...#.... ........",
      "........ .#....#. .######. .##.##.. ..###... ..###... ..###... ........",
@@ -310,7 +310,7 @@ constexpr Block kSheet[kBlocks] = {
 
 // Every line has eight pictures of eight '.' or '#', one space between them.
 constexpr bool sheet_well_formed() {
-  for (const Block& block : kSheet) {
+  for (const sheetblock& block : kSheet) {
     for (std::string_view line : block) {
       if (line.size() != kLineLength) return false;
       for (std::size_t i = 0; i < line.size(); ++i) {
@@ -323,10 +323,10 @@ constexpr bool sheet_well_formed() {
 }
 static_assert(sheet_well_formed(), "a glyph picture is malformed");
 
-using Table = std::array<std::array<uint8_t, kRows>, 256>;
+using fonttable = std::array<std::array<uint8_t, kRows>, 256>;
 
-constexpr Table build_table() {
-  Table table{};
+constexpr fonttable build_table() {
+  fonttable table{};
   for (int block = 0; block < kBlocks; ++block) {
     for (int row = 0; row < kRows; ++row) {
       const std::string_view line = kSheet[block][row];
@@ -342,7 +342,7 @@ constexpr Table build_table() {
   return table;
 }
 
-constexpr Table kFont = build_table();
+constexpr fonttable kFont = build_table();
 
 }  // namespace
 

@@ -92,6 +92,7 @@ void on_ending(int sig, siginfo_t* info, void*) {
   // Held while the handler runs, the signal raised again takes its default action as
   // soon as the handler returns.
   raise(sig);
+  // cppcheck-suppress unreachableCode ; raise() returns: the signal waits for the handler
   errno = saved_errno;
 }
 

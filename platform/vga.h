@@ -91,6 +91,7 @@ inline void put_masked(int offset, uint8_t mask, uint8_t colour) {
 
 inline void set_pixel(int x, int y, uint8_t colour) {
   if (unsigned(x) >= unsigned(host::kScreenWidth) || unsigned(y) >= unsigned(kLines)) return;
+  // cppcheck-suppress shiftNegativeLHS ; x is on the screen here, not negative
   detail::put_masked(y * kBytesPerLine + (x >> 3), uint8_t(0x80u >> (x & 7)), colour);
 }
 

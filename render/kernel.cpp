@@ -98,7 +98,7 @@ const rows* choose(const char* asked) {
 }
 
 std::string refusal(const char* asked) {
-  if (choose(asked)) return "";
+  if (asked == nullptr || choose(asked)) return "";
   // The value as given, its control bytes shown as '?' so that the report stays one line.
   std::string value(asked, std::min<size_t>(std::strlen(asked), 40));
   for (char& c : value)

@@ -103,8 +103,8 @@ void redraw(const field& f, int16_t value, char* buf) {
 
 void zoom(const zoomscreen& s, int16_t* x1, int16_t* x2, int16_t* x3, int16_t* x4, int16_t* rr,
           int16_t x8) {
-  int16_t zx, zy, zxx, zyy, cc, bb, cv3, cv4;
-  float mult;
+  int16_t zx = 0, zy = 0, zxx, zyy, cc, bb, cv3, cv4;
+  float mult = 0;
   // The mouse position under the pointer, in view coordinates.
   auto under = [&] {
     bb = zoomcoord(*x2, zy, s.origin.y, mult);

@@ -34,13 +34,14 @@ fi
 if [ "${1:-build}" = peers ]; then
   pkgs=(fractalnow gmic python3 time hyperfine)
 fi
-# make tidy (it installs the build's packages first).
+# make tidy (it installs the build's packages first): clang-tidy, cppcheck.
 if [ "${1:-build}" = tidy ]; then
-  pkgs=(clang-tidy)
+  pkgs=(clang-tidy cppcheck)
 fi
-# make lint: formatting, shell scripts, Python scripts, CMake files (git lists the files).
+# make lint: formatting, shell scripts, Python scripts, CMake files, JavaScript (git lists
+# the files).
 if [ "${1:-build}" = lint ]; then
-  pkgs=(git clang-format shellcheck python3-pyflakes cmake-format)
+  pkgs=(git clang-format shellcheck python3-pyflakes cmake-format eslint)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,8 +2,8 @@
 # The tree's hygiene, as CI checks it (make lint): every C++ file formatted as
 # .clang-format says, every shell script clean under shellcheck (.shellcheckrc), every
 # Python script clean under pyflakes, every CMake file clean under cmake-lint
-# (.cmake-format.py). The files are those git tracks or would add, so a
-# new file is checked before its first commit.
+# (.cmake-format.py), every JavaScript file clean under ESLint (.eslintrc.yml). The files
+# are those git tracks or would add, so a new file is checked before its first commit.
 # usage: scripts/lint.sh
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
@@ -11,6 +11,7 @@ mapfile -t files < <(git ls-files --cached --others --exclude-standard | sort -u
                      while read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done)
 
 cpp=() shell=() python=() cmake=()
+javascript=()
 for f in "${files[@]}"; do
   case "$f" in
     tests/fuzz/corpus/* | tests/fuzz/regressions/*) continue ;;
@@ -18,6 +19,7 @@ for f in "${files[@]}"; do
     *.sh) shell+=("$f"); continue ;;
     *.py) python+=("$f"); continue ;;
     CMakeLists.txt | */CMakeLists.txt | *.cmake) cmake+=("$f"); continue ;;
+    *.js | *.mjs) javascript+=("$f"); continue ;;
   esac
   first=$(head -n 1 "$f" 2>/dev/null | tr -d '\0')
   case "$first" in
@@ -45,7 +47,14 @@ if ! findings=$(cmake-lint -c .cmake-format.py --suppress-decorations "${cmake[@
   echo "lint: cmake-lint findings above (.cmake-format.py says which checks are off, and why)"
   failed=1
 fi
+# ESLint over the JavaScript, as .eslintrc.yml says. Debian's eslint finds its own modules
+# only on NODE_PATH.
+if ! NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" eslint -f unix "${javascript[@]}"; then
+  echo "lint: ESLint findings above"
+  failed=1
+fi
 [ "$failed" = 0 ] &&
   echo "lint: ${#cpp[@]} C++ files formatted, ${#shell[@]} shell and ${#python[@]} Python scripts clean," \
        "${#cmake[@]} CMake files clean"
+[ "$failed" = 0 ] && echo "lint: ${#javascript[@]} JavaScript files clean"
 exit "$failed"

@@ -253,6 +253,8 @@
   var brightColours = ['#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
   var colour = null;
   function print(text) {
+    // The program's colours come as ANSI escapes, ESC [ n m.
+    // eslint-disable-next-line no-control-regex
     var parts = String(text).replace(/\r/g, '').split(/\x1b\[(\d+)m/);
     for (var i = 0; i < parts.length; ++i) {
       if (i % 2 === 1) {

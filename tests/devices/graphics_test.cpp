@@ -94,7 +94,7 @@ TEST_F(Graphics, TextPlacement) {
     int horiz, vert, size, x, y;
     const char* text;
     int left, top;  // where the first cell must land
-  } cases[] = {
+  } const cases[] = {
       {LEFT_TEXT, TOP_TEXT, 1, 100, 50, "Ab", 100, 50},
       {LEFT_TEXT, CENTER_TEXT, 1, 100, 50, "Ab", 100, 46},
       {CENTER_TEXT, CENTER_TEXT, 1, 100, 50, "Abc", 88, 46},
@@ -154,7 +154,7 @@ TEST_F(Graphics, OutlinesAndBoxesIncludeTheirCornersAndAreClipped) {
     int l, t, r, b;
     int colour, count;             // the colour painted and how many pixels
     int left, top, right, bottom;  // the box they lie in
-  } cases[] = {
+  } const cases[] = {
       {kRectangle, 0, 0, 10, 20, 30, 40, 15, 80, 10, 20, 30, 40},
       {kRectangle, 0, 0, 30, 40, 10, 20, 15, 80, 10, 20, 30, 40},
       {kRectangle, 0, 0, 7, 7, 7, 7, 15, 1, 7, 7, 7, 7},
@@ -193,7 +193,7 @@ TEST_F(Graphics, OutlinesAndBoxesIncludeTheirCornersAndAreClipped) {
 TEST_F(Graphics, LinesIncludeBothEnds) {
   struct Case {
     int x1, y1, x2, y2, count;
-  } cases[] = {
+  } const cases[] = {
       {5, 5, 5, 5, 1},       {10, 100, 10, 50, 51},  {0, 0, 639, 479, 640},
       {639, 0, 0, 479, 640}, {-10, -10, 10, 10, 11},
   };

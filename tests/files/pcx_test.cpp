@@ -123,10 +123,10 @@ class Pcx : public ::testing::Test {
     const Bytes got = screen_in_file_order();
     size_t first_diff = 0;
     while (first_diff < got.size() && got[first_diff] == expected[first_diff]) ++first_diff;
-    EXPECT_EQ(first_diff, got.size())
-        << "first wrong byte at line " << first_diff / kLineBytes << " plane "
-        << first_diff % kLineBytes / 80 << " byte " << first_diff % 80 << ": got "
-        << int(got[first_diff]) << ", expected " << int(expected[first_diff]);
+    if (first_diff < got.size())
+      ADD_FAILURE() << "first wrong byte at line " << first_diff / kLineBytes << " plane "
+                    << first_diff % kLineBytes / 80 << " byte " << first_diff % 80 << ": got "
+                    << int(got[first_diff]) << ", expected " << int(expected[first_diff]);
     EXPECT_EQ(vga::adapter().map_mask, 0x0F) << "all planes must be enabled after a load";
   }
 

@@ -172,9 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The program's credits and messages on standard output go nowhere.
   std::fflush(stdout);
-  const int saved_stdout = dup(STDOUT_FILENO);
+  // Both are read after the run, which ends by an exception: the analyzer does not
+  // follow it past the [[noreturn]] fractais().
+  const int saved_stdout = dup(STDOUT_FILENO);  // NOLINT(clang-analyzer-deadcode.DeadStores)
   fuzzsupport::silence(STDOUT_FILENO);
-  const std::vector<FILE*> streams_before = open_streams();
+  const std::vector<FILE*> streams_before =  // NOLINT(clang-analyzer-deadcode.DeadStores)
+      open_streams();
   int code = kStopped;
   {
     bounded_host h(std::move(inner), limit_us);

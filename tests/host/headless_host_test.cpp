@@ -131,6 +131,7 @@ TEST(HeadlessClock, WaitWalksThroughTheEventsInsideIt) {
   h.attach(&screen);
   screen.colour = 7;
   h.sleep_ms(2000);
+  // cppcheck-suppress redundantAssignment ; the host read the old colour while it slept
   screen.colour = 0;  // the program clears the screen after its wait
   EXPECT_EQ(h.now_us(), 2'000'000u);
   EXPECT_EQ(h.pointer().x, 5);

@@ -25,7 +25,7 @@ class Source final : public host::FrameSource {
 // Records every device call with the clock (µs) at which it came; a wait moves the clock.
 class Device final : public host::PacedHost {
  public:
-  explicit Device(Pacing p) : PacedHost(p) {}
+  explicit Device(const Pacing& p) : PacedHost(p) {}
   uint64_t now_us() override { return now; }
   void set_close_handler(void (*)()) override {}
   bool mouse_installed() const override { return true; }

@@ -39,6 +39,8 @@ std::string utf8_of(char32_t c) {
 
 TEST(Cp860, EveryByteMatchesIconvAndComesBackFromUtf8) {
   iconv_t cd = iconv_open("UTF-32LE", "CP860");
+  // iconv's failure value is (iconv_t)-1, a pointer made of an integer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   ASSERT_NE(cd, iconv_t(-1)) << "glibc has no CP860 converter";
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t c = cp860_to_unicode(byte);
@@ -52,7 +54,7 @@ TEST(Cp860, Texts) {
   struct Case {
     const char* utf8;
     std::string bytes;
-  } cases[] = {
+  } const cases[] = {
       {"Botão esquerdo do rato.", "Bot\x84o esquerdo do rato."},
       {"Seleccção", "Selecc\x87\x84o"},
       {"⌂X:", "\x7FX:"},

@@ -201,8 +201,10 @@ TEST_F(Driver, ActivityCountsWhatAUserCouldSee) {
   for (int i = 0; i < 3; ++i) mouse(3);
   mouse(2);  // hidden further: not visible
   mouse(1);
+  // cppcheck-suppress knownConditionTrueFalse ; mouse() changes what activity() counts
   EXPECT_EQ(src->activity(), a);
   mouse(1);
+  // cppcheck-suppress knownConditionTrueFalse ; the same
   EXPECT_GT(src->activity(), a);  // shown
   a = src->activity();
   host.move(10, 10);

@@ -32,6 +32,7 @@ TEST_F(Adapter, MapMaskChoosesWrittenPlanesAndReadMapTheReadPlane) {
   write_reg(0x3C4, 2, 0x0F);
   const uint64_t before = a.changes;
   vga::cpu_write(vga::kPlaneBytes, 0xFF);
+  // cppcheck-suppress knownConditionTrueFalse ; a is the adapter cpu_write would change
   EXPECT_EQ(a.changes, before);
   EXPECT_EQ(vga::cpu_read(vga::kPlaneBytes), 0);
 }

@@ -59,10 +59,10 @@ TEST(JuliaScreen, RenderingRightAfterEntryIsTheUnitDisc) {
   for (int i = 0; i < 300; i += 2) {
     for (int j = 0; j < 300; j += 2, ++k) {
       const double x = -2 + i * 4.0 / 300, y = -2 + j * 4.0 / 300;
-      const double r = std::sqrt(x * x + y * y);
-      if (std::abs(r - 1) < 0.01) continue;
-      inside += r < 1;
-      wrong += (words[k] == 101) != (r < 1);
+      const double radius = std::sqrt(x * x + y * y);
+      if (std::abs(radius - 1) < 0.01) continue;
+      inside += radius < 1;
+      wrong += (words[k] == 101) != (radius < 1);
     }
   }
   EXPECT_EQ(wrong, 0);

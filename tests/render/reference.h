@@ -11,10 +11,9 @@ namespace reference {
 
 template <typename T>
 int16_t iterate(float x, float y, float cr, float ci) {
-  float xx;
   int16_t n = 0;
   do {
-    xx = (T)x * x - (T)y * y + cr;
+    const float xx = (T)x * x - (T)y * y + cr;
     y = (T)2 * x * y + ci;
     x = xx;
     n++;

@@ -166,7 +166,7 @@ TEST(ToolMovie, VideosHoldTheirFramesInTheirCodec) {
 // Data files the tool renders as the program does: three Mandelbrot windows going in,
 // and two Julia windows of one c and one of another.
 std::string folder_with_renderings(const std::string& name) {
-  const std::string dir = scratch_dir(name);
+  std::string dir = scratch_dir(name);
   for (const args& a : {args{"mand", "-200", "-150", "300", "-o", "mand.2"},
                         args{"mand", "-80", "10", "40", "-o", "mand.3"},
                         args{"mand", "-60", "20", "10", "-o", "mand.4"},

@@ -50,7 +50,7 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 
 // A folder holding a complete mand.2 of step 6, made by the tool.
 std::string folder_with_mand2(const std::string& name) {
-  const std::string dir = scratch_dir(name);
+  std::string dir = scratch_dir(name);
   const result r = tool(dir, with(with({"render"}, kMandView), {"--step", "6", "-o", "mand.2"}));
   EXPECT_EQ(r.code, 0) << r.err;
   return dir;

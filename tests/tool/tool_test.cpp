@@ -364,7 +364,9 @@ TEST(ToolPng, PcxIsTheLoadersPlanesInTheStartPalette) {
         << "entry " << i;
 }
 
-void words(const std::string& path, std::vector<int16_t> w) { screenchecks::write_words(path, w); }
+void words(const std::string& path, const std::vector<int16_t>& w) {
+  screenchecks::write_words(path, w);
+}
 
 TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
   const std::string dir = scratch_dir("tool_info");
@@ -411,7 +413,7 @@ TEST_F(ProgramFiles, InfoOnCompleteShortAndDamagedFiles) {
 // tool: the viewer's notice and the tool's lines tell the same case with the same numbers.
 TEST(ToolAndViewer, OneVerdictForEveryFile) {
   enum verdict { complete, incomplete, damaged };
-  auto bytes = [](std::vector<int16_t> words, std::vector<uint8_t> tail = {}) {
+  auto bytes = [](const std::vector<int16_t>& words, std::vector<uint8_t> tail = {}) {
     std::vector<uint8_t> b;
     for (const int16_t w : words) b.insert(b.end(), {uint8_t(w & 0xff), uint8_t(uint16_t(w) >> 8)});
     b.insert(b.end(), tail.begin(), tail.end());

@@ -126,7 +126,7 @@ export function findOnPath(names) {
       try {
         fs.accessSync(p, fs.constants.X_OK);
         return p;
-      } catch {}
+      } catch { /* not there, or not runnable: the next folder */ }
     }
   throw new Error(`none of ${names.join(', ')} on PATH`);
 }

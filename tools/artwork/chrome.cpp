@@ -13,7 +13,7 @@ namespace hot = controls::hot;
 namespace artwork {
 
 void explorerframe(std::string_view caption) {
-  fill(0, 0, 639, 479, desk);
+  fill(0, 0, 639, 479, kDesk);
   captionbar(caption);
   raised(3, kUpperTop, 636, kUpperBottom);
   raised(3, kLowerTop, 636, kLowerBottom);

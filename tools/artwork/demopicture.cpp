@@ -17,7 +17,7 @@ static void framed(int l, int t, int r, int b, const char* caption) {
 }
 
 void drawdemo() {
-  fill(0, 0, 639, 479, desk);
+  fill(0, 0, 639, 479, kDesk);
   captionbar("Explorador de Fractais  -  Demonstração");
 
   raised(8, 20, 284, 262);

@@ -58,7 +58,7 @@ constexpr std::uintmax_t kMapBytes = 2 * (5 + 300 * 300);
   std::exit(kCannotWrite);
 }
 
-void savepng(host::QuietHost& h, const std::string& path) {
+void savepng(const host::QuietHost& h, const std::string& path) {
   std::string error;
   if (!artwork::writewhole(
           path,

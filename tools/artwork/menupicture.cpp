@@ -11,7 +11,7 @@ namespace hot = controls::hot;
 namespace artwork {
 
 void drawmenu() {
-  fill(0, 0, 639, 479, desk);
+  fill(0, 0, 639, 479, kDesk);
   captionbar("Explorador de Fractais");
 
   raised(20, 22, 620, 96);

@@ -69,7 +69,7 @@ static void triangle(const rect& hot, bool up) {
 }
 
 static void key(const rect& hot) {
-  fill(hot.xl, hot.yt, hot.xr, hot.yb, face);
+  fill(hot.xl, hot.yt, hot.xr, hot.yb, kFace);
   ring(hot.xl, hot.yt, hot.xr, hot.yb, white, shadow);
 }
 

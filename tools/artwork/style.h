@@ -33,8 +33,8 @@ enum colour : int {
 };
 
 // The screen's background and the face of its panels.
-constexpr int desk = dusk;
-constexpr int face = grey;
+constexpr int kDesk = dusk;
+constexpr int kFace = grey;
 
 // Filled box, corners included.
 void fill(int l, int t, int r, int b, int c);
@@ -42,7 +42,7 @@ void fill(int l, int t, int r, int b, int c);
 void outline(int l, int t, int r, int b, int c);
 // A raised panel: face colour inside, light edges top and left, dark bottom and right,
 // two pixels of bevel inside (l, t)-(r, b).
-void raised(int l, int t, int r, int b, int c = face);
+void raised(int l, int t, int r, int b, int c = kFace);
 // A sunken frame of two pixels drawn just outside the box (l, t)-(r, b), which is left
 // as it is.
 void sunken(int l, int t, int r, int b);

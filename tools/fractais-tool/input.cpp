@@ -10,7 +10,7 @@
 namespace tool {
 
 input_file openinput(const std::string& path) {
-  Unreadable why{};
+  unreadable why{};
   input_file f(openforread(path.c_str(), &why));
   if (f) return f;
   // What stands there comes first in the message, then the system's reason.

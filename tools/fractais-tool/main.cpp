@@ -53,7 +53,7 @@ std::vector<std::string> numbersgiven(std::vector<std::string> values) {
 class formatter : public tool::translated_formatter {
  public:
   std::string make_option_usage(const CLI::Option* o) const override {
-    const std::string usage = translated_formatter::make_option_usage(o);
+    std::string usage = translated_formatter::make_option_usage(o);
     if (needed.count(o) == 0 || usage.size() < 2 || usage.front() != '[') return usage;
     return usage.substr(1, usage.size() - 2);
   }

@@ -100,6 +100,7 @@ void freeio(AVIOContext*& pb) {
 // A reader of the output for the muxer's second pass; the only stream it opens.
 int openreader(AVFormatContext* s, AVIOContext** pb, const char*, int flags, AVDictionary**) {
   if (flags & AVIO_FLAG_WRITE) return AVERROR(EPERM);
+  // cppcheck-suppress unreadVariable ; the new sink is handed to iocontext() below
   auto* k = new (std::nothrow) sink{static_cast<sink*>(s->opaque)->fd, 0, 0};
   if (k == nullptr) return AVERROR(ENOMEM);
   *pb = iocontext(k, false);
@@ -276,7 +277,7 @@ bool finished(void* self, moviecodec_status* status) {
 
 void closed(void* self) { delete static_cast<encoder*>(self); }
 
-const moviecodec kCodec = {opened, added, finished, closed};
+constexpr moviecodec kCodec = {opened, added, finished, closed};
 
 }  // namespace
 

@@ -63,8 +63,10 @@ movie_encoder::movie_encoder(output_file& out, bool seekable, movieformat format
                              int fps, int threads)
     : out_(out), codec_(loadcodec()) {
   moviecodec_status status;
+  // cppcheck-suppress danglingLifetime ; open() only writes the status, it keeps no pointer
   encoder_ = codec_->open(fileno(out.stream()), seekable, format == movieformat::webm, size.width,
                           size.height, fps, threads, &status);
+  // cppcheck-suppress danglingLifetime ; the same
   if (encoder_ == nullptr) failed(status);
 }
 

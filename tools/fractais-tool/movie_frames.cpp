@@ -21,8 +21,8 @@ framemaker::framemaker(const std::vector<window>& windows, imagesize size, int a
     : windows_(windows),
       size_(size),
       aa_(aa),
+      shape_(picture(windows.front(), size, aa).shape()),
       ring_(size_t(std::min<size_t>(kSlots, windows.size()))) {
-  shape_ = picture(windows.front(), size, aa).shape();
   for (int i = 0; i < int(ring_.size()); ++i) open_slot(i);
   // The threads take no signals: the caller's thread handles them.
   sigset_t all, before;

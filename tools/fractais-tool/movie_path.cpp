@@ -61,7 +61,7 @@ window parsed(const window& w, const std::string& left, const std::string& top,
 // The shortest decimal of `v` that `image --window` reads as `v`.
 std::string shortest_decimal(float v) {
   for (int digits = 1; digits < 9; ++digits) {
-    const std::string t = decimal_text(v, digits);
+    std::string t = decimal_text(v, digits);
     if (float(exact::round64(std::strtold(t.c_str(), nullptr))) == v) return t;
   }
   return decimal_text(v, 9);

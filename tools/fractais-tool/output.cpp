@@ -49,7 +49,7 @@ std::vector<char> sibling_template(const std::string& path) {
   const size_t room = NAME_MAX - 7;  // for ".XXXXXX"
   if (name.size() > room) name.resize(room);
   const std::string t = (p.parent_path() / (name + ".XXXXXX")).string();
-  return std::vector<char>(t.begin(), t.end() + 1);
+  return std::vector<char>(t.c_str(), t.c_str() + t.size() + 1);  // with its '\0'
 }
 
 // "$TMPDIR/fractais-tool.XXXXXX" (TMPDIR when it names a folder from the root, else /tmp),
@@ -58,7 +58,7 @@ std::vector<char> temporary_template() {
   const char* tmp = std::getenv("TMPDIR");
   const std::string t =
       (tmp != nullptr && tmp[0] == '/' ? fs::path(tmp) : fs::path("/tmp")) / "fractais-tool.XXXXXX";
-  return std::vector<char>(t.begin(), t.end() + 1);
+  return std::vector<char>(t.c_str(), t.c_str() + t.size() + 1);  // with its '\0'
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ class stacks {
   void map(int wanted) {
     for (int n = wanted; n > 0; n /= 2) {
       void* p = mmap(nullptr, size_t(n) * kStackBytes, PROT_READ | PROT_WRITE,
+                     // cppcheck-suppress invalidFunctionArg ; an anonymous map takes fd -1
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
       if (p == MAP_FAILED) continue;
       base_ = static_cast<uint8_t*>(p), count_ = n;
@@ -208,7 +209,7 @@ class bandmaker {
 
   // Band b, asked for in order from 0; valid until the next call.
   const band& get(int b) {
-    slot& s = ring_[size_t(b % slots_)];
+    const slot& s = ring_[size_t(b % slots_)];
     if (b > released_.load(std::memory_order_relaxed)) {
       // Band b - 1 is written: its slot takes band b - 1 + slots.
       slot& last = ring_[size_t((b - 1) % slots_)];

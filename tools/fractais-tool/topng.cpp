@@ -31,16 +31,15 @@ bool ispcx(const std::string& path) {
 
 // The picture window of the viewer, black where no point is drawn.
 std::vector<uint8_t> datapicture(const datafile& d, bool fill) {
-  constexpr int side = kWindowSide;
-  std::vector<uint8_t> window(size_t(side) * side, 0);
+  std::vector<uint8_t> window(size_t(kWindowSide) * kWindowSide, 0);
   const int block = fill ? d.header.rr : 1;
   size_t next = 0;
   scan(d.header.rr, [&](int16_t i, int16_t j) {
     const int colour = bandcolour(d.counts[next++]);
     if (colour < 0) return true;
-    for (int y = j; y < j + block && y < side; ++y)
-      for (int x = i; x < i + block && x < side; ++x)
-        window[size_t(y) * side + size_t(x)] = uint8_t(colour);
+    for (int y = j; y < j + block && y < kWindowSide; ++y)
+      for (int x = i; x < i + block && x < kWindowSide; ++x)
+        window[size_t(y) * kWindowSide + size_t(x)] = uint8_t(colour);
     return true;
   });
   return window;
