@@ -35,7 +35,7 @@ lines=$(wc -l <stderr.txt)
 SDL_AUDIODRIVER=dummy FRACTAIS_NOTICE="sem pasta pessoal (HOME): os desenhos desta sessão não serão guardados" \
   "$exe" >stdout.txt 2>stderr.txt &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
+find_window --pid "$pid"
 [ -n "$wid" ] || fail "no window"
 expect_title "Explorador de Fractais — sem pasta pessoal (HOME): os desenhos desta sessão não serão guardados"
 expect_title "Explorador de Fractais"

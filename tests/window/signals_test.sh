@@ -16,7 +16,7 @@ for sig in TERM INT HUP; do
   cd "$work" || exit 1
   SDL_AUDIODRIVER=dummy env --default-signal=INT,TERM,HUP "$exe" >stdout.txt 2>stderr.txt &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^Explorador de Fractais$' | head -n 1)
+  find_window --name '^Explorador de Fractais$'
   [ -n "$wid" ] || fail "no window"
   sleep 2.5
   click_at 190 144

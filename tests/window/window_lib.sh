@@ -51,8 +51,22 @@ start_program() {
   [ $# -gt 0 ] || set -- "$exe"
   SDL_AUDIODRIVER=${WINDOW_TEST_AUDIO_DRIVER-dummy} "$@" >stdout.txt 2>stderr.txt &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^Explorador de Fractais$' | head -n 1)
+  find_window --name '^Explorador de Fractais$'
   [ -n "$wid" ] || fail "no window titled \"Explorador de Fractais\""
+}
+
+# Sets wid to the first window that `xdotool search` finds with the arguments given, for up
+# to 20 s; empty if none. A search walks every window of the server, and one that goes away
+# while it walks (the window manager's, a window the toolkit makes and drops at start-up)
+# ends that search with an X error: such a search is only tried again.
+find_window() {
+  wid=""
+  for _ in $(seq 1 200); do
+    wid=$(xdotool search "$@" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && xwininfo -id "$wid" >/dev/null 2>&1 && return
+    wid=""
+    sleep 0.1
+  done
 }
 
 # The window's title as the window manager reads it (UTF-8).
