@@ -5,14 +5,34 @@ set -u
 exe=$(realpath "$1")
 work=$2
 
-# Runs the test script again inside a virtual X server (its screen XVFB_SCREEN, 1600x1200
-# unless set), in an empty scratch folder (with an empty headless/ for headless runs to
-# compare with).
+# Runs the test script again inside a virtual X server of its own (its screen XVFB_SCREEN,
+# 1600x1200 unless set), in an empty scratch folder (with an empty headless/ for headless
+# runs to compare with). The server takes the first free display itself (-displayfd): the
+# tests run side by side, and xvfb-run -a can hand two of them one display, where each then
+# sees the other's windows come and go and the first to end takes the server with it.
 enter_x() {
   rm -rf "$work"
   mkdir -p "$work/headless"
-  WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1600x1200}x24" \
-    bash "$0" "$exe" "$work"
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1600x1200}x24" -nolisten tcp \
+    3>"$work/.display" >"$work/.xvfb.log" 2>&1 &
+  local server=$! display=""
+  for _ in $(seq 1 200); do
+    display=$(head -n 1 "$work/.display" 2>/dev/null)
+    [ -n "$display" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$display" ]; then
+    kill "$server" 2>/dev/null
+    echo "FAIL: the virtual X server did not start"
+    sed 's/^/  Xvfb: /' "$work/.xvfb.log"
+    exit 1
+  fi
+  DISPLAY=:$display WINDOW_TEST_INSIDE_X=1 bash "$0" "$exe" "$work"
+  local code=$?
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  exit "$code"
 }
 
 fail() {
@@ -184,10 +204,10 @@ expect_exit_0() {
 
 # The start of a test script ($0 PROGRAM WORK_DIR) run outside the X server: skips unless
 # the tools named are installed, makes WORK_DIR/headless afresh, and runs the script again
-# inside xvfb-run. Inside, it returns at once.
+# inside a virtual X server of its own. Inside, it returns at once.
 run_inside_x() {
   [ -n "${WINDOW_TEST_INSIDE_X:-}" ] && return
-  need_tools xvfb-run "$@"
+  need_tools Xvfb "$@"
   need_python_pil
   enter_x
 }
