@@ -66,19 +66,26 @@ if white < 200 or dark + white < 0.9 * len(bar):
 PY
 }
 
-# Waits up to 10 s for the screen to have $1 (screen_has); fails with $2 otherwise.
+# Waits for the screen to have $1 (screen_has), at most $3 looks (30 unless given); fails
+# with $2 otherwise, or only returns 1 when $2 is empty.
 await_screen() {
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 "${3:-30}"); do
     screen_has "$1" >"$work/why.txt" 2>&1 && return
     sleep 0.1
   done
+  [ -n "$2" ] || return 1
   fail "$2: $(cat "$work/why.txt") (see $work/notice.png)"
 }
 
 click_at 190 190
-click_at 150 200
-point_at $rest_x $rest_y
-await_screen bar "no notice's bar in full screen"
+# The bar stands for 2 s: on a slow (sanitized, loaded) run the looks can all come after
+# it, so the click that makes the notice is given again, up to three times.
+for try in 1 2 3; do
+  click_at 150 200
+  point_at $rest_x $rest_y
+  await_screen bar "" 10 && break
+  [ "$try" -lt 3 ] || fail "no notice's bar in full screen: $(cat "$work/why.txt") (see $work/notice.png)"
+done
 xdotool key F12
 for _ in $(seq 1 50); do
   [ -s fractais-001.png ] && break
