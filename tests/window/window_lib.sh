@@ -83,10 +83,24 @@ find_window() {
   wid=""
   for _ in $(seq 1 200); do
     wid=$(xdotool search "$@" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && xwininfo -id "$wid" >/dev/null 2>&1 && return
+    if [ -n "$wid" ] && xwininfo -id "$wid" >/dev/null 2>&1; then
+      record_titles
+      return
+    fi
     wid=""
     sleep 0.1
   done
+}
+
+# Every title the window takes, one a line, into $work/titles.txt from now on (xprop -spy
+# ends with the window): a title shown for two seconds is read there even when the test
+# looks only later.
+record_titles() {
+  [ -n "${titles_pid:-}" ] && kill "$titles_pid" 2>/dev/null
+  xprop -id "$wid" -spy _NET_WM_NAME 2>/dev/null |
+    sed -u -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p' >"$work/titles.txt" &
+  titles_pid=$!
+  titles_read=0
 }
 
 # The window's title as the window manager reads it (UTF-8).
@@ -94,15 +108,20 @@ window_title() {
   xprop -id "$wid" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
 }
 
-# Waits until the window's title is $1, for up to 10 s (a loaded machine draws late);
-# fails with the title it has otherwise.
+# Waits until the window has taken the title $1 after the titles an earlier call took, for
+# up to 10 s (a loaded machine draws late); fails with the title it has otherwise. The
+# titles come from record_titles, so that one shown briefly is not missed.
 expect_title() {
-  local title=""
+  local title="" at
   for _ in $(seq 1 100); do
-    title=$(window_title)
-    [ "$title" = "$1" ] && return
+    at=$(tail -n +"$((titles_read + 1))" "$work/titles.txt" 2>/dev/null | grep -n -x -F -m 1 -- "$1" | cut -d: -f1)
+    if [ -n "$at" ]; then
+      titles_read=$((titles_read + at))
+      return
+    fi
     sleep 0.1
   done
+  title=$(window_title)
   fail "title \"$title\", expected \"$1\""
 }
 
