@@ -75,6 +75,15 @@ void addkind(CLI::App* cmd, std::string& kind) {
                            "map (julia.dem's Mandelbrot layout)"));
 }
 
+// --aa and --threads, as image and movie share them.
+void addsampling(CLI::App* cmd, tool::imagearguments& a) {
+  cmd->add_option("--aa", a.aa, host::tr("average N x N samples a pixel, 1 to 8"))
+      ->capture_default_str()
+      ->type_name("INT");
+  cmd->add_option("--threads", a.threads, host::tr("threads (default: every core)"))
+      ->type_name("INT");
+}
+
 // KIND LEFT TOP SPAN and --c, as render and image share them.
 std::vector<CLI::Option*> addwindow(CLI::App* cmd, tool::windowarguments& w) {
   cmd->add_option("KIND", w.kind, host::tr("mand or julia"));
@@ -248,11 +257,7 @@ struct imagecommand {
     cmd->add_option("--size", a.size,
                     host::tr("width and height in pixels, up to 20000x20000 (required)"))
         ->type_name("WxH");
-    cmd->add_option("--aa", a.aa, host::tr("average N x N samples a pixel, 1 to 8"))
-        ->capture_default_str()
-        ->type_name("INT");
-    cmd->add_option("--threads", a.threads, host::tr("threads (default: every core)"))
-        ->type_name("INT");
+    addsampling(cmd, a);
     cmd->add_option("-o,--output", a.out,
                     host::tr("the PNG to write, - for standard output (required)"));
     cmd->add_flag("--verbose", verbose,
@@ -315,11 +320,7 @@ struct moviecommand {
     cmd->add_option("--fps", fps, host::tr("frames a second, 1 to 240"))
         ->capture_default_str()
         ->type_name("N");
-    cmd->add_option("--aa", first.aa, host::tr("average N x N samples a pixel, 1 to 8"))
-        ->capture_default_str()
-        ->type_name("INT");
-    cmd->add_option("--threads", first.threads, host::tr("threads (default: every core)"))
-        ->type_name("INT");
+    addsampling(cmd, first);
     cmd->add_option("--frames", plan.frames,
                     host::tr("also write the frames as DIR/frame-00001.png... and their windows "
                              "as DIR/windows.txt (a new folder)"))
