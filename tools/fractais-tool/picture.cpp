@@ -31,10 +31,11 @@ pngshape picture::shape() const {
 }
 
 void picture::row(int y, uint8_t* bytes) const {
-  thread_local std::vector<int16_t> counts;
-  thread_local std::vector<uint32_t> sums;
+  // The row's own buffers, not a thread's: a thread_local with a destructor registers it
+  // on first use, and glibc aborts when that registration finds no memory. A row takes
+  // far longer to make than its two allocations.
   const int n = int(across_.size()), w = size_.width;
-  counts.resize(size_t(n));
+  std::vector<int16_t> counts(static_cast<size_t>(n));
   auto samplerow = [&](int s) {
     const float k = exact::coordinate(int32_t(y) * aa_ + s, down_, top_);
     if (julia_)
@@ -50,7 +51,7 @@ void picture::row(int y, uint8_t* bytes) const {
     if (n % 2) bytes[n / 2] = uint8_t(bandindex_[band(n - 1)] << 4);
     return;
   }
-  sums.assign(size_t(w) * 3, 0);
+  std::vector<uint32_t> sums(size_t(w) * 3, 0);
   for (int s = 0; s < aa_; ++s) {
     samplerow(s);
     for (int x = 0; x < n; ++x) {
