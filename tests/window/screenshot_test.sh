@@ -26,12 +26,7 @@ start_program
 sleep 2.5
 point_at 630 470
 sleep 0.5
-xdotool key F12
-for _ in $(seq 1 50); do
-  [ -s fractais-002.png ] && break
-  sleep 0.1
-done
-[ -s fractais-002.png ] || fail "F12 made no fractais-002.png"
+screenshot_to fractais-002.png "F12 made no fractais-002.png"
 [ "$(cat fractais-001.png)" = keep ] || fail "F12 wrote over fractais-001.png"
 expect_title "Explorador de Fractais — fractais-002.png guardado"
 expect_title "Explorador de Fractais"  # two seconds later
@@ -80,12 +75,7 @@ f12_from_the_desktop() {
   sleep 2.5
   point_at 630 470
   sleep 0.5
-  xdotool key F12
-  for _ in $(seq 1 50); do
-    [ -s "$1/$2/fractais-001.png" ] && break
-    sleep 0.1
-  done
-  [ -s "$1/$2/fractais-001.png" ] || fail "from the desktop, F12 made no $1/$2/fractais-001.png"
+  screenshot_to "$1/$2/fractais-001.png" "from the desktop, F12 made no $1/$2/fractais-001.png"
   expect_title "Explorador de Fractais — ~/$2/fractais-001.png guardado"
   click_at 7 5
   expect_exit_0

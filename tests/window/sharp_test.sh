@@ -86,12 +86,7 @@ for try in 1 2 3; do
   await_screen bar "" 10 && break
   [ "$try" -lt 3 ] || fail "no notice's bar in full screen: $(cat "$work/why.txt") (see $work/notice.png)"
 done
-xdotool key F12
-for _ in $(seq 1 50); do
-  [ -s fractais-001.png ] && break
-  sleep 0.1
-done
-[ -s fractais-001.png ] || fail "F12 made no fractais-001.png"
+screenshot_to fractais-001.png "F12 made no fractais-001.png"
 await_screen clean "the notices' bar did not go"
 
 # F12's picture is the screen without the cursor: the dump in the shot's colours.

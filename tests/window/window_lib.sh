@@ -125,6 +125,17 @@ expect_title() {
   fail "title \"$title\", expected \"$1\""
 }
 
+# Presses F12 and waits up to 10 s (a loaded machine draws late) for the screenshot at $1
+# to be written; fails with $2 otherwise.
+screenshot_to() {
+  xdotool key F12
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && return
+    sleep 0.1
+  done
+  fail "$2"
+}
+
 # The window's size as the X server has it: sets WIDTH and HEIGHT.
 window_size() {
   WIDTH=""
