@@ -308,11 +308,11 @@
     var c = picture.getContext('2d');
     var at = Module.calledRun && !ended ? Module._web_screen_rgba() : 0;
     if (at) {
-      var frame = c.createImageData(640, 480);
-      frame.data.set(Module.HEAPU8.subarray(at, at + 640 * 480 * 4));
-      c.putImageData(frame, 0, 0);
+      var shown = c.createImageData(640, 480);
+      shown.data.set(Module.HEAPU8.subarray(at, at + 640 * 480 * 4));
+      c.putImageData(shown, 0, 0);
     } else {
-      c.drawImage(frame, 0, 0);
+      c.drawImage(frame, 0, 0);  // the page's own screen: black after the end
     }
     var n = (Number(localStorage.getItem('fractais.screenshots')) || 0) + 1;
     localStorage.setItem('fractais.screenshots', String(n));

@@ -228,6 +228,14 @@ export async function desktopCases(browser, url, figures) {
         'the credit lines are on the page after the program ends', JSON.stringify(credits));
   const black = Buffer.alloc(640 * 480 * 3);
   check(differing(await ui.screen(), black) === 0, 'the canvas is black after the end');
+  // "Guardar imagem" after the end: the black screen the page shows.
+  const [afterEnd] = await Promise.all([page.waitForEvent('download'),
+                                        page.getByRole('button', { name: 'Guardar imagem' }).click()]);
+  const afterEndPicture = decodePng(fs.readFileSync(await afterEnd.path())).rgb;
+  check(afterEnd.suggestedFilename() === 'fractais-002.png' &&
+        differing(afterEndPicture, black) === 0,
+        '"Guardar imagem" after the end saves the black screen as fractais-002.png',
+        afterEnd.suggestedFilename());
   // A double click on the credit lines over the canvas selects nothing.
   await page.mouse.dblclick(...await ui.at(40, 4));
   const selected = await page.evaluate(() => window.getSelection().toString());
