@@ -537,6 +537,32 @@ TEST(ToolLimits, ImageWithoutEnoughMemoryEndsCleanly) {
   }
 }
 
+// A worker thread that finds no memory for its row (the caller's thread finds it): the
+// picture or the movie is given up with the one line of a tool without memory, never an
+// abort, and nothing is left.
+TEST(ToolLimits, AWorkerWithoutMemoryGivesThePictureUp) {
+  const std::string dir = scratch_dir("tool_worker_memory");
+  // 322 columns: a row's 322 counts take 644 bytes, the size that fails.
+  const std::vector<std::string> size = {"--size", "322x242", "--threads", "4"};
+  const std::vector<std::vector<std::string>> commands = {
+      with(with(with({"image"}, kMandView), size), {"-o", "v.png"}),
+      with(with(with({"movie"}, kMandView), size),
+           {"--to-window", "-0.75", "0.1", "0.01", "--seconds", "0.2", "-o", "m.mp4"}),
+  };
+  for (const auto& command : commands) {
+    const result r = tool(dir, command, [] {
+#ifdef __SANITIZE_ADDRESS__
+      _exit(77);  // the sanitizer's malloc must come first
+#endif
+      setenv("LD_PRELOAD", FAILING_MALLOC, 1);
+      setenv("FAILING_MALLOC_SIZE", "644", 1);
+    });
+    if (r.code == 77) GTEST_SKIP() << "no preloaded malloc under the sanitizer";
+    expect_refusal(r, "not enough memory", command[0] + " with a worker without memory");
+    EXPECT_TRUE(fs::is_empty(dir)) << command[0];
+  }
+}
+
 // Standard output that takes nothing, or fills up: every command ends with one line and
 // exit code 2, never 0.
 TEST(ToolOutputs, StandardOutputThatFailsIsOneLineAndExitTwo) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include "tools/fractais-tool/machine.h"
@@ -30,7 +31,15 @@ framemaker::framemaker(const std::vector<window>& windows, imagesize size, int a
   pthread_sigmask(SIG_BLOCK, &all, &before);
   // Where the system gives fewer threads than asked, the frames are made by those it gave.
   try {
-    for (int t = 1; t < threads; ++t) threads_.emplace_back([this] { work(); });
+    for (int t = 1; t < threads; ++t)
+      threads_.emplace_back([this] {
+        // A thread that finds no memory gives the movie up: the caller is told by get().
+        try {
+          work();
+        } catch (const std::bad_alloc&) {
+          giveup();
+        }
+      });
   } catch (const std::system_error&) {
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -145,6 +154,7 @@ framemaker::frame framemaker::get(int i) {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_);
+      if (failed_) throw std::bad_alloc();
       if (s.ready == i) return framein(s);
     }
     const int64_t r = claim();
@@ -153,9 +163,20 @@ framemaker::frame framemaker::get(int i) {
       continue;
     }
     std::unique_lock<std::mutex> lock(m_);
-    made_.wait(lock, [&] { return s.ready == i; });
+    made_.wait(lock, [&] { return failed_ || s.ready == i; });
+    if (failed_) throw std::bad_alloc();
     return framein(s);
   }
+}
+
+void framemaker::giveup() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    failed_ = true;
+    stopping_.store(true, std::memory_order_relaxed);
+  }
+  made_.notify_all();
+  freed_.notify_all();
 }
 
 void framemaker::work() {

@@ -35,7 +35,8 @@ class framemaker {
     // Luma, width × height; the two chroma planes, (width / 2) × (height / 2) each.
     const uint8_t *y, *u, *v;
   };
-  // Frame i, asked for in order from 0; valid until the next call.
+  // Frame i, asked for in order from 0; valid until the next call. Throws bad_alloc when
+  // a thread found no memory for its rows.
   frame get(int i);
 
  private:
@@ -53,6 +54,7 @@ class framemaker {
   void chroma(slot& s) const;
   frame framein(slot& s) const;
   void work();
+  void giveup();
 
   const std::vector<window>& windows_;
   const imagesize size_;
@@ -62,6 +64,7 @@ class framemaker {
   std::atomic<int64_t> next_{0};  // the next row to make, counted from frame 0's first
   std::atomic<int> released_{0};  // frames the caller is done with (changed under m_)
   std::atomic<bool> stopping_{false};
+  bool failed_ = false;  // a thread found no memory for its rows (under m_)
   std::mutex m_;
   std::condition_variable made_, freed_;
   std::vector<std::thread> threads_;
