@@ -210,13 +210,16 @@ TEST_F(ToolImage, PixelsOfEveryShapeAsBefore) {
 
 // FRACTAIS_KERNEL chooses the row kernel: each one this CPU runs draws the bytes of the
 // fastest and --verbose names it; a kernel the CPU lacks, or no kernel, is refused in one
-// line before anything is written.
+// line before anything is written, by image and movie alike.
 TEST_F(ToolImage, TheEnvironmentChoosesTheKernel) {
   const std::string dir = scratch_dir("tool_kernel");
   std::vector<std::string> args = {"image",   "mand",      "-80", "10", "40",     "--size",
                                    "301x203", "--threads", "2",   "-o", "out.png"};
-  auto under = [&](const char* name) {
-    return tool(dir, args, [name] {
+  const std::vector<std::string> movie = {"movie", "mand",      "-80", "10", "40",
+                                          "--to",  "-70",       "10",  "20", "--size",
+                                          "64x48", "--seconds", "0.2", "-o", "m.mp4"};
+  auto under = [&](const char* name, const std::vector<std::string>* command = nullptr) {
+    return tool(dir, command ? *command : args, [name] {
       if (name)
         setenv(kernel::kChoice, name, 1);
       else
@@ -240,10 +243,13 @@ TEST_F(ToolImage, TheEnvironmentChoosesTheKernel) {
   fs::remove(dir + "/out.png");
   for (const char* asked : {"avx512", "avx2", "sse2", "fastest", "plain\n"}) {
     if (kernel::choose(asked)) continue;
-    const result r = under(asked);
-    EXPECT_EQ(r.code, 2) << asked;
-    EXPECT_EQ(r.err, "fractais-tool: " + kernel::refusal(asked) + "\n");
-    EXPECT_TRUE(fs::is_empty(dir)) << asked;
+    const std::vector<std::string>* commands[] = {&args, &movie};
+    for (const std::vector<std::string>* command : commands) {
+      const result r = under(asked, command);
+      EXPECT_EQ(r.code, 2) << (*command)[0] << " " << asked;
+      EXPECT_EQ(r.err, "fractais-tool: " + kernel::refusal(asked) + "\n") << (*command)[0];
+      EXPECT_TRUE(fs::is_empty(dir)) << (*command)[0] << " " << asked;
+    }
   }
 }
 

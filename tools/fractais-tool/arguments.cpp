@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/messages.h"
+#include "render/kernel.h"
 #include "tools/fractais-tool/failure.h"
 #include "tools/fractais-tool/values.h"
 
@@ -149,6 +150,8 @@ imagejob checkimage(const imagearguments& a) {
   j.threads = int(std::min(t, kMostThreads));
   j.w = checkwindow(a.window, j.size, j.aa);
   j.out = a.out;
+  // The rows' kernel the environment chooses, for image and movie alike.
+  if (const std::string no = kernel::refused(); !no.empty()) throw failure(no);
   return j;
 }
 

@@ -25,7 +25,6 @@ constexpr int64_t kSamplesAThread = 16384;
 
 void image(const window& w, imagesize size, int aa, int threads, const std::string& out,
            bool verbose) {
-  if (const std::string no = kernel::refused(); !no.empty()) throw failure(no);
   const picture p(w, size, aa);
   const int64_t samples = int64_t(size.width) * size.height * aa * aa;
   const int64_t worth = std::max<int64_t>(samples / kSamplesAThread, 1);
