@@ -271,6 +271,10 @@ TEST(ToolMovie, TheFixedPointStaysAndAPanGoesEvenly) {
 TEST(ToolMovie, RefusalsNameTheirCauseAndLeaveNothing) {
   const std::string dir = folder_with_renderings("tool_movie_refusals");
   std::ofstream(dir + "/mand.5", std::ios::binary) << std::string(6, '\0');  // cut header
+  std::vector<uint8_t> flat = read_bytes(dir + "/mand.3");  // its span (the fourth word) 0
+  flat[6] = flat[7] = 0;
+  std::ofstream(dir + "/mand.6", std::ios::binary)
+      .write(reinterpret_cast<const char*>(flat.data()), std::streamsize(flat.size()));
   const std::set<std::string> names = names_in(dir);
   const struct {
     args a;
@@ -281,6 +285,7 @@ TEST(ToolMovie, RefusalsNameTheirCauseAndLeaveNothing) {
        "julia.4 has c = -0.7+0.1i and julia.2 c = -0.75+0.1i"},
       {{"--from", "mand.2", "mand.5"}, "mand.5 damaged"},
       {{"--from", "mand.2", "absent.3"}, "absent.3"},
+      {{"--from", "mand.2", "mand.6"}, "mand.6: its span 0 is not above 0"},
       {{"--from", "mand.2", "mand.3", "--to", "1", "2", "3"}, "give it alone"},
       {{"mand", "-200", "-150", "300"}, "--to, --to-window or --to-center"},
       {{"--to", "1", "2", "3"}, "a kind"},

@@ -108,12 +108,7 @@ window checkwindow(const windowforms& a, imagesize size, int aa) {
     if (!k.kind.empty() || forms > 0 || !k.c.empty())
       throw failure(
           host::tr("--from takes the kind, the window and c from the file: give it alone"));
-    const window w = ofdatafile(a.from);
-    if (!(w.span > 0))
-      throw failure(
-          host::trf("%s: its span %g is not above 0: a picture needs a window of some width",
-                    a.from.c_str(), double(w.span)));
-    return w;
+    return ofdatafile(a.from);
   }
   need(!k.kind.empty(),
        host::tr("image needs a kind (mand or julia) and a window, or --from FILE"));

@@ -122,7 +122,12 @@ window ofdatafile(const std::string& path) {
     h.cr = int16_t(cr);
     h.ci = int16_t(ci);
   }
-  return inhundredths(h);
+  const window w = inhundredths(h);
+  if (!(w.span > 0))
+    throw failure(
+        host::trf("%s: its span %g is not above 0: a picture needs a window of some width",
+                  path.c_str(), double(w.span)));
+  return w;
 }
 
 }  // namespace tool
