@@ -101,11 +101,22 @@ renderjob checkrender(const renderarguments& a) {
   return {w, int16_t(within("--step", a.step, 1, 99)), a.out};
 }
 
+namespace {
+
+// Whether any form of a window, its kind or c was given.
+bool anywindow(const windowforms& a) {
+  const windowarguments& k = a.hundredths;
+  return !k.kind.empty() || k.edges > 0 || !k.c.empty() || a.windowgiven || a.centergiven ||
+         a.spangiven;
+}
+
+}  // namespace
+
 window checkwindow(const windowforms& a, imagesize size, int aa) {
   const windowarguments& k = a.hundredths;
   const int forms = (k.edges > 0) + a.windowgiven + (a.centergiven || a.spangiven);
   if (!a.from.empty()) {
-    if (!k.kind.empty() || forms > 0 || !k.c.empty())
+    if (anywindow(a))
       throw failure(
           host::tr("--from takes the kind, the window and c from the file: give it alone"));
     return ofdatafile(a.from);
@@ -148,6 +159,51 @@ imagejob checkimage(const imagearguments& a) {
   // The rows' kernel the environment chooses, for image and movie alike.
   if (const std::string no = kernel::refused(); !no.empty()) throw failure(no);
   return j;
+}
+
+movieplan checkmovie(const moviearguments& a) {
+  need(!a.seconds.empty(), host::tr("movie needs --seconds S"));
+  if (a.format != "mp4" && a.format != "webm")
+    throw failure(host::trf("--format %s: the formats are mp4 and webm", a.format.c_str()));
+  if (a.formatgiven && a.first.out != "-")
+    throw failure(host::tr("--format is for -o -: a file's extension chooses its format"));
+  movieplan plan;
+  plan.seconds = seconds_of(a.seconds);
+  plan.fps = int(within("--fps", a.fps, 1, 240));
+  plan.format = a.format == "webm" ? movieformat::webm : movieformat::mp4;
+  imagearguments first = a.first;
+  if (!a.from.empty()) {
+    need(a.from.size() >= 2, host::tr("--from needs two files or more"));
+    if (anywindow(first.window) || anywindow(a.last) || !a.to.empty())
+      throw failure(
+          host::tr("--from takes the kinds, the windows and c from the files: give it alone"));
+    // The first file stands in for the window, for the checks of the other arguments.
+    first.window.from = a.from[0];
+  }
+  const imagejob j = checkimage(first);
+  plan.size = j.size;
+  plan.aa = j.aa;
+  plan.threads = j.threads;
+  plan.out = j.out;
+  plan.frames = a.frames;
+  plan.quiet = a.quiet;
+  if (!a.from.empty()) {
+    plan.path = moviepath_of(a.from);
+    return plan;
+  }
+  need(!a.to.empty() || a.last.windowgiven || a.last.centergiven || a.last.spangiven,
+       host::tr("movie needs its last window: --to, --to-window or --to-center"));
+  windowforms last = a.last;
+  last.hundredths = first.window.hundredths;  // the kind and c
+  last.hundredths.edges = int(a.to.size());
+  if (!a.to.empty()) {
+    takes("--to", 3, a.to.size());
+    last.hundredths.left = a.to[0];
+    last.hundredths.top = a.to[1];
+    last.hundredths.span = a.to[2];
+  }
+  plan.path = {j.w, checkwindow(last, j.size, j.aa)};
+  return plan;
 }
 
 }  // namespace tool

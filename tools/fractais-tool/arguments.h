@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/datafile.h"
+#include "tools/fractais-tool/movie.h"
 #include "tools/fractais-tool/windows.h"
 
 namespace tool {
@@ -66,5 +67,17 @@ struct imagejob {
   std::string out;
 };
 imagejob checkimage(const imagearguments& a);
+
+// A movie: its first window and picture as image takes them; its last window in the same
+// forms (--to in hundredths, of the first's kind and c, --to-window, --to-center and
+// --to-span); or, in place of both, the windows of two files or more (--from).
+struct moviearguments {
+  imagearguments first;
+  windowforms last;
+  std::vector<std::string> to, from;
+  std::string seconds, fps = "30", format = "mp4", frames;
+  bool formatgiven = false, quiet = false;
+};
+movieplan checkmovie(const moviearguments& a);
 
 }  // namespace tool

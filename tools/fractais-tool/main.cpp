@@ -274,11 +274,7 @@ struct imagecommand {
 };
 
 struct moviecommand {
-  tool::imagearguments first;
-  tool::windowforms last;
-  std::vector<std::string> to, from;
-  std::string seconds, fps = "30", format = "mp4";
-  tool::movieplan plan;
+  tool::moviearguments a;
   CLI::App* cmd = nullptr;
   std::vector<CLI::Option*> edges;
   CLI::Option *decimals = nullptr, *center = nullptr, *span = nullptr, *todecimals = nullptr,
@@ -288,7 +284,7 @@ struct moviecommand {
     cmd = app.add_subcommand(
         "movie",
         host::tr("a zoom from one window to another as an MP4 or WebM video of exact frames"));
-    tool::windowforms& w = first.window;
+    tool::windowforms& w = a.first.window;
     edges = addwindow(cmd, w.hundredths);
     decimals = numbers(cmd->add_option("--window", w.decimals,
                                        host::tr("the first window in decimals, as image takes it")),
@@ -299,87 +295,48 @@ struct moviecommand {
                      "CR CI");
     span = cmd->add_option("--span", w.span, host::tr("with --center: the first window's span"))
                ->type_name("S");
-    numbers(cmd->add_option("--to", to, host::tr("the last window, hundredths")), "LEFT TOP SPAN");
+    numbers(cmd->add_option("--to", a.to, host::tr("the last window, hundredths")),
+            "LEFT TOP SPAN");
     todecimals = numbers(
-        cmd->add_option("--to-window", last.decimals, host::tr("the last window in decimals")),
+        cmd->add_option("--to-window", a.last.decimals, host::tr("the last window in decimals")),
         "LEFT TOP SPAN");
-    tocenter = numbers(cmd->add_option("--to-center", last.center,
+    tocenter = numbers(cmd->add_option("--to-center", a.last.center,
                                        host::tr("the last window's centre, with --to-span")),
                        "CR CI");
-    tospan = cmd->add_option("--to-span", last.span,
+    tospan = cmd->add_option("--to-span", a.last.span,
                              host::tr("with --to-center: the last window's span"))
                  ->type_name("S");
-    numbers(cmd->add_option("--from", from,
+    numbers(cmd->add_option("--from", a.from,
                             host::tr("the windows (and c) of mand.N or julia.N files, in order, "
                                      "in place of the windows")),
             "FILE FILE...");
-    cmd->add_option("--size", first.size, host::tr("width and height in pixels, even (required)"))
+    cmd->add_option("--size", a.first.size, host::tr("width and height in pixels, even (required)"))
         ->type_name("WxH");
-    cmd->add_option("--seconds", seconds, host::tr("the movie's length (required)"))
+    cmd->add_option("--seconds", a.seconds, host::tr("the movie's length (required)"))
         ->type_name("S");
-    cmd->add_option("--fps", fps, host::tr("frames a second, 1 to 240"))
+    cmd->add_option("--fps", a.fps, host::tr("frames a second, 1 to 240"))
         ->capture_default_str()
         ->type_name("N");
-    addsampling(cmd, first);
-    cmd->add_option("--frames", plan.frames,
+    addsampling(cmd, a.first);
+    cmd->add_option("--frames", a.frames,
                     host::tr("also write the frames as DIR/frame-00001.png... and their windows "
                              "as DIR/windows.txt (a new folder)"))
         ->type_name("DIR");
-    formatoption = cmd->add_option("--format", format,
+    formatoption = cmd->add_option("--format", a.format,
                                    host::tr("the stream -o - writes: mp4 (fragmented) or webm"))
                        ->capture_default_str();
-    cmd->add_flag("--quiet", plan.quiet, host::tr("no progress line"));
-    cmd->add_option("-o,--output", first.out,
+    cmd->add_flag("--quiet", a.quiet, host::tr("no progress line"));
+    cmd->add_option("-o,--output", a.first.out,
                     host::tr("the .mp4 or .webm to write, - for standard output (required)"));
     cmd->footer(footer(host::tr("-o - writes a fragmented MP4 or a WebM to standard output.")));
   }
   int run() {
-    tool::windowforms& w = first.window;
-    parsedwindow(w, edges, decimals, center, span);
-    to = numbersgiven(to);
-    from = numbersgiven(from);
-    if (seconds.empty()) throw failure(host::tr("movie needs --seconds S"));
-    if (format != "mp4" && format != "webm")
-      throw failure(host::trf("--format %s: the formats are mp4 and webm", format.c_str()));
-    if (formatoption->count() > 0 && first.out != "-")
-      throw failure(host::tr("--format is for -o -: a file's extension chooses its format"));
-    plan.seconds = tool::seconds_of(seconds);
-    plan.fps = int(tool::number("--fps", fps, 1, 240, "1 to 240"));
-    plan.format = format == "webm" ? tool::movieformat::webm : tool::movieformat::mp4;
-    if (!from.empty()) {
-      if (from.size() < 2) throw failure(host::tr("--from needs two files or more"));
-      if (!w.hundredths.kind.empty() || w.windowgiven || w.centergiven || !to.empty() ||
-          todecimals->count() || tocenter->count() || !w.hundredths.c.empty())
-        throw failure(
-            host::tr("--from takes the kinds, the windows and c from the files: give it alone"));
-      // The first file stands in for the window, for the checks of the other arguments.
-      w.from = from[0];
-    }
-    const tool::imagejob j = tool::checkimage(first);
-    plan.size = j.size;
-    plan.aa = j.aa;
-    plan.threads = j.threads;
-    plan.out = j.out;
-    if (!from.empty()) {
-      plan.path = tool::moviepath_of(from);
-    } else {
-      last.hundredths = w.hundredths;
-      last.hundredths.edges = int(to.size());
-      if (to.size() == 3) {
-        last.hundredths.left = to[0];
-        last.hundredths.top = to[1];
-        last.hundredths.span = to[2];
-      }
-      last.decimals = numbersgiven(last.decimals);
-      last.center = numbersgiven(last.center);
-      last.windowgiven = todecimals->count() > 0;
-      last.centergiven = tocenter->count() > 0;
-      last.spangiven = tospan->count() > 0;
-      if (to.empty() && !last.windowgiven && !last.centergiven && !last.spangiven)
-        throw failure(host::tr("movie needs its last window: --to, --to-window or --to-center"));
-      plan.path = {j.w, tool::checkwindow(last, j.size, j.aa)};
-    }
-    tool::movie(plan);
+    parsedwindow(a.first.window, edges, decimals, center, span);
+    parsedwindow(a.last, {}, todecimals, tocenter, tospan);  // its kind and c are the first's
+    a.to = numbersgiven(a.to);
+    a.from = numbersgiven(a.from);
+    a.formatgiven = formatoption->count() > 0;
+    tool::movie(tool::checkmovie(a));
     return 0;
   }
 };
