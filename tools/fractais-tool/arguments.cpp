@@ -72,7 +72,7 @@ hundredths_window hundredths(const windowarguments& a, bool withedges) {
     h.cr = word("--c real part", a.c[0]);
     h.ci = word("--c imaginary part", a.c[1]);
     if (h.cr == -32768 || h.ci == -32768)
-      throw failure("--c -32768 has no 16-bit magnitude for the file's header");
+      throw failure(host::tr("--c -32768 has no 16-bit magnitude for the file's header"));
   }
   return h;
 }

@@ -68,8 +68,9 @@ void copyto(const std::string& path, output_file& out) {
 void render(const hundredths_window& v, int16_t step, const std::string& out) {
   // The name is all that tells a data file's kind: one of the other kind would be read
   // with the wrong layout (and julia.dem is a map of the Mandelbrot layout).
+  const datakind kind = v.julia ? datakind::julia : datakind::mandelbrot;
   const datakind named = kindofname(out.c_str());
-  if (named != datakind::none && named != (v.julia ? datakind::julia : datakind::mandelbrot))
+  if (named != datakind::none && named != kind)
     throw failure(
         named == datakind::julia
             ? host::trf("cannot write %s: the name is one of a Julia data file (a Mandelbrot "
@@ -105,15 +106,15 @@ void render(const hundredths_window& v, int16_t step, const std::string& out) {
     }
     why = errno;  // of the renderer's last failed write or close, if any
   }
-  const int16_t m = pointsperaxis(step);
-  const uintmax_t length = 2u * (v.julia ? 9u : 5u) + 2u * uintmax_t(m) * uintmax_t(m);
-  if (!wholeandsynced((fs::path(scratch.path()) / name).string(), length)) {
+  const uintmax_t length = 2u * uintmax_t(headerwords(kind) + wholepicture(step));
+  const std::string made = (fs::path(scratch.path()) / name).string();
+  if (!wholeandsynced(made, length)) {
     // The renderer looked for an earlier file of its name (ENOENT) before it wrote.
     errno = why != 0 && why != ENOENT ? why : (errno != 0 && errno != ENOENT ? errno : EIO);
     fail_errno("cannot write %s", out);
   }
   if (piped) {
-    copyto(scratch.path() + "/" + name, *piped);
+    copyto(made, *piped);
     piped->commit();
   } else {
     scratch.move_out(name, out);
