@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/utf8.h"
+
 namespace host {
 
 namespace {
@@ -12,21 +14,14 @@ void escape_byte(unsigned char c, std::string& e) {
   e += hex;
 }
 
-// The length of the printable UTF-8 character at the start of `text`, or 0.
+// The length of the printable UTF-8 character at the start of `text`, or 0: not for
+// control characters (C1 included) nor the marks that turn a line's direction.
 size_t printable_utf8(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (n == 0 || lead > 0xF4 || text.size() < n) return 0;
-  char32_t cp = lead & (0xFF >> (n + 1));
-  for (size_t i = 1; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool unprinted = cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ||
-                         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-  return cp < least[n] || unprinted ? 0 : n;
+  char32_t cp = 0;
+  const size_t n = utf8_decode(text, cp);
+  const bool unprinted =
+      cp < 0xA0 || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+  return n < 2 || unprinted ? 0 : n;
 }
 
 std::string escape(std::string_view text, bool keep_utf8) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "host/utf8.h"
+
 namespace {
 
 // The characters of bytes 128..255, sixteen a line.
@@ -31,37 +33,6 @@ char to_byte(char32_t c) {
   return kUnknown;
 }
 
-bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Decodes the UTF-8 sequence at the front of `s` into `c`; returns its length in bytes,
-// or 0 when it is not a well-formed sequence (bad lead or continuation byte, overlong
-// form, surrogate, past U+10FFFF).
-std::size_t decode(std::string_view s, char32_t& c) {
-  const unsigned char lead = static_cast<unsigned char>(s[0]);
-  std::size_t length;
-  char32_t least;
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, least = 0x80, c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, least = 0x800, c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, least = 0x10000, c = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (!continuation(b)) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
-}
-
 }  // namespace
 
 std::string cp860(std::string_view utf8) {
@@ -69,12 +40,13 @@ std::string cp860(std::string_view utf8) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t c = 0;
-    const std::size_t length = decode(utf8, c);
+    const std::size_t length = host::utf8_decode(utf8, c);
     if (length == 0) {
       // A malformed sequence: one '?' for its lead byte and the continuation bytes after it.
       out += kUnknown;
       std::size_t skip = 1;
-      while (skip < utf8.size() && continuation(static_cast<unsigned char>(utf8[skip]))) ++skip;
+      while (skip < utf8.size() && host::utf8_continuation(static_cast<unsigned char>(utf8[skip])))
+        ++skip;
       utf8.remove_prefix(skip);
       continue;
     }
