@@ -385,8 +385,8 @@ void SdlHost::save_screenshot() {
   const char* folder = std::getenv("FRACTAIS_SCREENSHOTS");
   std::string name, error;
   tell(save_new_screenshot(*source_, folder ? folder : "", &name, &error)
-           ? home_as_tilde(name) + " guardado"
-           : "captura não guardada: " + error);
+           ? trf("%s guardado", home_as_tilde(name).c_str())
+           : trf("captura não guardada: %s", error.c_str()));
 }
 
 // A notice goes into the title and into a bar over the picture, seen in full screen
